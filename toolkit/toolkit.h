@@ -143,52 +143,52 @@ public:
 // ---- Designs: the values a control is created with -------------------------
 
 struct LabelDesign {
-    std::string caption;
-    Place place;
+    std::string caption{};
+    Place place{};
     int tabIndex = 0;
     Alignment alignment = Alignment::Left;
-    std::optional<Font> font;  // none: the toolkit's own font for labels
+    std::optional<Font> font{};  // none: the toolkit's own font for labels
     Color foreColor = black;
 };
 
 struct TextBoxDesign {
-    std::string text;
-    Place place;
+    std::string text{};
+    Place place{};
     int tabIndex = 0;
     bool multiLine = false;  // multi-line text boxes get a vertical scroll bar
 };
 
 struct ButtonDesign {
-    std::string caption;  // "&" marks the access key
-    Place place;
+    std::string caption{};  // "&" marks the access key
+    Place place{};
     int tabIndex = 0;
     bool isDefault = false;  // pressed by Enter anywhere in the window
     bool isCancel = false;   // pressed by Escape anywhere in the window
 };
 
 struct OptionDesign {
-    std::string caption;
-    Place place;
+    std::string caption{};
+    Place place{};
     int tabIndex = 0;
     bool value = false;
 };
 
 struct CheckDesign {
-    std::string caption;
-    Place place;
+    std::string caption{};
+    Place place{};
     int tabIndex = 0;
     int value = CheckBox::unchecked;
 };
 
 struct PictureDesign {
-    std::string picture;  // one of the program's pictures, by name
-    Place place;
+    std::string picture{};  // one of the program's pictures, by name
+    Place place{};
     int tabIndex = 0;
     bool border = false;
 };
 
 struct WindowDesign {
-    std::string caption;
+    std::string caption{};
     Twips clientWidth = 0;
     Twips clientHeight = 0;
     std::string icon = "tarvelin";  // one of the program's pictures, by name

@@ -1,0 +1,157 @@
+// The welcome window: its design, how it applies the settings file at start,
+// and how it ends the program.
+#include "tests/form_fixture.h"
+
+namespace tests {
+namespace {
+
+using toolkit::Font;
+
+const std::string designMessage =
+    "Welcome to Tarvelin 1.3. Use the menu to change the text of this field and the Title Bar.";
+const Font designFont{.name = "Times New Roman", .size = 14.25F};
+
+using WelcomeWindow = FormTest;
+
+TEST_F(WelcomeWindow, FirstStartShowsTheDesignAndStaysUntilOk) {
+    auto& f = start();
+    EXPECT_EQ(f.window->caption(), "Welcome");
+    EXPECT_TRUE(f.window->visible());
+    EXPECT_EQ(f.msgLabel.caption(), designMessage);
+    EXPECT_EQ(f.msgLabel.font(), designFont);
+    EXPECT_TRUE(f.Timer1.enabled());
+    EXPECT_EQ(f.Timer1.interval(), 0);
+    EXPECT_EQ(f.passFlag, "");
+    EXPECT_EQ(f.password, "");
+
+    tk.tick(f.Timer1);
+    EXPECT_FALSE(tk.ended) << "interval 0 never fires";
+    tk.click(f.Command1);
+    EXPECT_TRUE(tk.ended);
+    EXPECT_EQ(tk.exitStatus, 0);
+    EXPECT_FALSE(fileExists()) << "ending saves nothing";
+}
+
+TEST_F(WelcomeWindow, AppliesAFullFile) {
+    writeFile(fullFile());
+    auto& f = start();
+    EXPECT_EQ(f.window->caption(), "Hello");
+    EXPECT_EQ(f.msgLabel.caption(), "Good morning\r\nfriend");
+    EXPECT_EQ(f.msgLabel.font(), (Font{"Courier New", 20.5F, true, false, true, true}));
+    EXPECT_EQ(f.msgLabel.foreColor(), 255);
+    EXPECT_TRUE(f.Timer1.enabled());
+    EXPECT_EQ(f.Timer1.interval(), 2000);
+    EXPECT_EQ(f.passFlag, "False") << "a Boolean read as text never equals \"true\"";
+
+    tk.tick(f.Timer1);
+    EXPECT_TRUE(tk.ended);
+    EXPECT_EQ(tk.exitStatus, 0);
+}
+
+TEST_F(WelcomeWindow, AutoCloseOffKeepsTheWindowWhateverTheInterval) {
+    auto lines = fullFile();
+    lines[11] = "#FALSE#";
+    writeFile(lines);
+    auto& f = start();
+    EXPECT_FALSE(f.Timer1.enabled());
+    tk.tick(f.Timer1);
+    EXPECT_FALSE(tk.ended);
+}
+
+TEST_F(WelcomeWindow, PartialFileKeepsTheDesignButRemembersThePassword) {
+    auto lines = fullFile();
+    lines[9] = "\"true\"";
+    lines[10] = "\"secret\"";
+    lines.resize(12);
+    writeFile(lines);
+    auto& f = start();
+    EXPECT_EQ(f.window->caption(), "Welcome");
+    EXPECT_EQ(f.msgLabel.caption(), designMessage);
+    EXPECT_EQ(f.msgLabel.font(), designFont);
+    EXPECT_EQ(f.Timer1.interval(), 0);
+    EXPECT_EQ(f.passFlag, "true");
+    EXPECT_EQ(f.password, "secret");
+}
+
+// A value the window cannot take ends the load at its step: the steps
+// before it stay applied, those after it do not run.
+struct FailingValue {
+    const char* name;
+    int line;
+    const char* value;
+    Font font;  // the label's font after the load
+    int color;  // and its colour
+};
+void PrintTo(const FailingValue& c, std::ostream* os) { *os << c.name; }
+
+
+const Font sizeRefused{"Courier New", 14.25F};
+const Font allApplied{"Courier New", 20.5F, true, false, true, true};
+
+class WelcomeWindowFailingValue : public FormTest,
+                                  public ::testing::WithParamInterface<FailingValue> {};
+
+TEST_P(WelcomeWindowFailingValue, EndsTheLoadAtItsStep) {
+    const auto& c = GetParam();
+    auto lines = fullFile();
+    lines[c.line - 1] = c.value;
+    writeFile(lines);
+    auto& f = start();
+    EXPECT_EQ(f.window->caption(), "Hello");
+    EXPECT_EQ(f.msgLabel.caption(), "Good morning\r\nfriend");
+    EXPECT_EQ(f.msgLabel.font(), c.font);
+    EXPECT_EQ(f.msgLabel.foreColor(), c.color);
+    EXPECT_EQ(f.Timer1.interval(), 0);
+    tk.tick(f.Timer1);
+    EXPECT_FALSE(tk.ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WelcomeWindowFailingValue,
+    ::testing::Values(FailingValue{"FontSizeZero", 4, "0", sizeRefused, 0},
+                      FailingValue{"FontSizeHuge", 4, "5000", sizeRefused, 0},
+                      FailingValue{"ColourNotANumber", 9, "\"red\"", allApplied, 0},
+                      FailingValue{"IntervalNotANumber", 13, "\"soon\"", allApplied, 255},
+                      FailingValue{"IntervalEmpty", 13, "\"\"", allApplied, 255},
+                      FailingValue{"IntervalNegative", 13, "\"-1\"", allApplied, 255},
+                      FailingValue{"IntervalTooLarge", 13, "\"2147484\"", allApplied, 255}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Rounding {
+    const char* name;
+    const char* seconds;
+    const char* separator;
+    int milliseconds;
+};
+void PrintTo(const Rounding& c, std::ostream* os) { *os << c.name; }
+
+
+class WelcomeWindowInterval : public FormTest, public ::testing::WithParamInterface<Rounding> {};
+
+TEST_P(WelcomeWindowInterval, IsSecondsTimesAThousandRoundedHalfToEven) {
+    const auto& c = GetParam();
+    auto lines = fullFile();
+    lines[12] = std::string("\"") + c.seconds + "\"";
+    writeFile(lines);
+    tk.separator = c.separator;
+    EXPECT_EQ(start().Timer1.interval(), c.milliseconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WelcomeWindowInterval,
+                         ::testing::Values(Rounding{"TwoAndAHalf", "2.5", ".", 2500},
+                                           Rounding{"HalfDownToEven", "0.0005", ".", 0},
+                                           Rounding{"HalfUpToEven", "0.0015", ".", 2},
+                                           Rounding{"Zero", "0", ".", 0},
+                                           Rounding{"CommaSeparator", "1,5", ",", 1500},
+                                           Rounding{"Largest", "2147483.647", ".", 2147483647}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WelcomeWindow, ClosingByTheFrameEndsTheProgram) {
+    auto& f = start();
+    tk.closeByFrame(*f.window);
+    EXPECT_TRUE(tk.ended);
+    EXPECT_EQ(tk.exitStatus, 0);
+}
+
+}  // namespace
+}  // namespace tests

@@ -1,0 +1,39 @@
+// What every form test stands on: a temporary configuration directory that
+// the settings path points into, a fake toolkit, and the welcome window.
+#pragma once
+
+#include "forms/form1.h"
+#include "toolkit/fake/fake_toolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tests {
+
+class FormTest : public ::testing::Test {
+protected:
+    FormTest();
+    ~FormTest() override;
+
+    // Writes the settings file, each line followed by CR LF.
+    void writeFile(const std::vector<std::string>& lines) const;
+    std::string fileBytes() const;
+    bool fileExists() const { return std::filesystem::exists(file); }
+
+    // Starts the program: loads the welcome window.
+    forms::Form1& start();
+
+    std::filesystem::path dir;
+    std::filesystem::path file;
+    toolkit::fake::FakeToolkit tk;
+    std::unique_ptr<forms::Form1> form1;
+};
+
+// A complete file as the settings dialog writes it.
+std::vector<std::string> fullFile();
+
+}  // namespace tests

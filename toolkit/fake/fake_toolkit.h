@@ -1,0 +1,68 @@
+// A toolkit with no screen, for the form tests. Every control records its
+// state; the test plays the user: it clicks, ticks timers and closes windows
+// by their frame, each synchronously and with no real time passing, and it
+// queues the answers of prompt boxes, message boxes and the font chooser.
+#pragma once
+
+#include "toolkit/toolkit.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace toolkit::fake {
+
+struct Prompt {
+    std::string text;
+    Echo echo = Echo::Normal;
+};
+
+// One answer of the font chooser: the values chosen, or none for Cancel.
+struct FontChoice {
+    Font font;
+    Color color = black;
+};
+
+class FakeToolkit : public Toolkit {
+public:
+    FakeToolkit();
+    ~FakeToolkit() override;
+
+    std::unique_ptr<Window> createWindow(const WindowDesign& design) override;
+    std::unique_ptr<FontDialog> createFontDialog() override;
+    std::string inputBox(const std::string& prompt, Echo echo) override;
+    void msgBox(const std::string& text) override;
+    void end() override;
+    void later(Handler handler) override;
+    std::string decimalSeparator() const override { return separator; }
+
+    // The user's actions. Each runs the control's handler as the real
+    // toolkit would, then whatever it deferred with later().
+    void click(CommandButton& button);
+    void click(MenuCommand& command);
+    void click(OptionButton& option);
+    void type(TextBox& box, const std::string& text);
+    void tick(Timer& timer);  // one interval passing; fires only when it would
+    void closeByFrame(Window& window);
+
+    // Answers the test queues; a prompt or chooser with none left fails the test.
+    std::deque<std::string> inputAnswers;
+    std::deque<std::optional<FontChoice>> fontAnswers;
+    std::string separator = ".";
+
+    // What the program did.
+    std::vector<Prompt> prompts;
+    std::vector<std::string> messages;
+    int fontDialogsShown = 0;
+    const Control* focus = nullptr;
+    int windowsCreated = 0;
+    bool ended = false;
+    int exitStatus = 0;
+
+private:
+    void dispatch(const Handler& handler);
+    std::vector<Handler> deferred_;
+};
+
+}  // namespace toolkit::fake
