@@ -1,0 +1,11 @@
+// Tarvelin greets its user: it opens the welcome window as the settings file
+// says and waits for the user or its close timer.
+#include "forms/form1.h"
+#include "toolkit/qt/qt_toolkit.h"
+
+int main(int argc, char** argv) {
+    toolkit::qt::QtToolkit tk(argc, argv);
+    forms::Form1 form1(tk);
+    form1.Show();
+    return tk.run();
+}
