@@ -1,0 +1,1007 @@
+#include "settings/settings.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace settings {
+// Lets GoogleTest print values in failure messages.
+void PrintTo(const Value& v, std::ostream* os) {
+    switch (v.kind()) {
+    case Kind::Empty:
+        *os << "Empty";
+        break;
+    case Kind::Text:
+        *os << "Text " << testing::PrintToString(v.toText());
+        break;
+    case Kind::Boolean:
+        *os << "Boolean " << v.toText();
+        break;
+    case Kind::Number:
+        *os << "Number " << v.toText();
+        break;
+    }
+}
+} // namespace settings
+
+namespace {
+
+namespace fs = std::filesystem;
+using settings::Kind;
+using settings::Settings;
+using settings::Value;
+using settings::Values;
+using settings::Wanted;
+
+// The kinds the welcome window and the settings dialog ask for.
+constexpr Wanted dialogWants = {Kind::Text,    Kind::Text,    Kind::Text,    Kind::Number,
+                                Kind::Boolean, Kind::Boolean, Kind::Boolean, Kind::Boolean,
+                                Kind::Number,  Kind::Empty,   Kind::Text,    Kind::Boolean,
+                                Kind::Text};
+
+const Value untouched{"untouched"};
+
+Values untouchedValues() {
+    Values v;
+    v.fill(untouched);
+    return v;
+}
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+unsigned modeOf(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777U;
+}
+
+std::vector<std::string> namesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.insert(entry.path().filename().string());
+    }
+    return {names.begin(), names.end()};
+}
+
+// The record as the dialog takes it from values read with dialogWants.
+Settings fromValues(const Values& v) {
+    Settings s;
+    s.message = v[0].toText();
+    s.titleBar = v[1].toText();
+    s.fontName = v[2].toText();
+    s.fontSize = v[3].toSingle();
+    s.fontBold = v[4].toBoolean();
+    s.fontItalic = v[5].toBoolean();
+    s.fontUnderline = v[6].toBoolean();
+    s.fontStrikethru = v[7].toBoolean();
+    s.foreColor = v[8].toLong();
+    s.passFlag = v[9];
+    s.password = v[10].toText();
+    s.autoDisappear = v[11].toBoolean();
+    s.interval = v[12].toText();
+    return s;
+}
+
+void expectSameSettings(const Settings& actual, const Settings& expected) {
+    EXPECT_EQ(actual.message, expected.message);
+    EXPECT_EQ(actual.titleBar, expected.titleBar);
+    EXPECT_EQ(actual.fontName, expected.fontName);
+    EXPECT_EQ(actual.fontSize, expected.fontSize);
+    EXPECT_EQ(actual.fontBold, expected.fontBold);
+    EXPECT_EQ(actual.fontItalic, expected.fontItalic);
+    EXPECT_EQ(actual.fontUnderline, expected.fontUnderline);
+    EXPECT_EQ(actual.fontStrikethru, expected.fontStrikethru);
+    EXPECT_EQ(actual.foreColor, expected.foreColor);
+    EXPECT_EQ(actual.passFlag, expected.passFlag);
+    EXPECT_EQ(actual.password, expected.password);
+    EXPECT_EQ(actual.autoDisappear, expected.autoDisappear);
+    EXPECT_EQ(actual.interval, expected.interval);
+}
+
+// A temporary directory, made for each test and removed after it.
+class SettingsFiles : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tarvelin-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        dir = pattern;
+        path = (dir / "tarvelin.dat").string();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        // Give back any permission a test took away, so everything can go.
+        for (auto it = fs::recursive_directory_iterator(dir, ec);
+             it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_directory(ec)) {
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+            }
+        }
+        fs::remove_all(dir, ec);
+    }
+
+    fs::path dir;
+    std::string path;
+};
+
+// ---- writing: the exact bytes -------------------------------------------------
+
+Settings goldenRecord() {
+    Settings s;
+    s.message = "Good morning!\r\nHave a nice day.";
+    s.titleBar = "Tarvelin";
+    s.fontName = "MS Sans Serif";
+    s.fontSize = 14.25F;
+    s.fontBold = true;
+    s.fontItalic = false;
+    s.fontUnderline = true;
+    s.fontStrikethru = false;
+    s.foreColor = 0x0000FF; // red
+    s.passFlag = settings::noPassword;
+    s.password = "";
+    s.autoDisappear = true;
+    s.interval = "5";
+    return s;
+}
+
+constexpr std::string_view goldenBytes = "\"Good morning!\r\nHave a nice day.\"\r\n"
+                                         "\"Tarvelin\"\r\n"
+                                         "\"MS Sans Serif\"\r\n"
+                                         "14.25\r\n"
+                                         "#TRUE#\r\n"
+                                         "#FALSE#\r\n"
+                                         "#TRUE#\r\n"
+                                         "#FALSE#\r\n"
+                                         "255\r\n"
+                                         "#FALSE#\r\n"
+                                         "\"\"\r\n"
+                                         "#TRUE#\r\n"
+                                         "\"5\"\r\n";
+
+TEST_F(SettingsFiles, WritesTheGoldenFileByteForByte) {
+    EXPECT_EQ(settings::formatSettings(goldenRecord()), goldenBytes);
+    settings::writeSettings(path, goldenRecord());
+    EXPECT_EQ(readBytes(path), goldenBytes);
+}
+
+TEST(FormatSettings, WritesPasswordQuotesAndNumbers) {
+    Settings s;
+    s.message = "Say \"hi\"";
+    s.titleBar = "\"";
+    s.fontName = "Arial";
+    s.fontSize = 8.1F;
+    s.foreColor = -16777216;
+    s.passFlag = settings::passwordSet;
+    s.password = "open sesame";
+    s.interval = "2.5";
+    EXPECT_EQ(settings::formatSettings(s), "\"Say \"\"hi\"\"\"\r\n"
+                                           "\"\"\"\"\r\n"
+                                           "\"Arial\"\r\n"
+                                           "8.1\r\n"
+                                           "#FALSE#\r\n"
+                                           "#FALSE#\r\n"
+                                           "#FALSE#\r\n"
+                                           "#FALSE#\r\n"
+                                           "-16777216\r\n"
+                                           "\"true\"\r\n"
+                                           "\"open sesame\"\r\n"
+                                           "#FALSE#\r\n"
+                                           "\"2.5\"\r\n");
+}
+
+TEST(FormatSettings, WritesFontSizesInShortestForm) {
+    const std::vector<std::pair<float, std::string>> cases = {
+        {12.0F, "12"}, {14.25F, "14.25"},    {8.1F, "8.1"},
+        {0.1F, "0.1"}, {-2.5F, "-2.5"},      {0.0F, "0"},
+        {-0.0F, "0"},  {1e-7F, "0.0000001"}, {1e10F, "10000000000"}};
+    for (const auto& [size, text] : cases) {
+        Settings s;
+        s.fontSize = size;
+        const std::string bytes = settings::formatSettings(s);
+        EXPECT_NE(bytes.find("\"\"\r\n" + text + "\r\n#FALSE#"), std::string::npos)
+            << size << " in " << bytes;
+    }
+}
+
+TEST(FormatSettings, WritesThePasswordFlagByItsKind) {
+    const std::vector<std::pair<Value, std::string>> cases = {
+        {settings::passwordSet, "\"true\""},
+        {settings::noPassword, "#FALSE#"},
+        {Value(true), "#TRUE#"},
+        {Value(2.5), "2.5"},
+        {Value(), ""}, // Empty: an empty line, read back as Empty
+    };
+    for (const auto& [flag, text] : cases) {
+        Settings s;
+        s.passFlag = flag;
+        const std::string bytes = settings::formatSettings(s);
+        EXPECT_NE(bytes.find("\r\n0\r\n" + text + "\r\n\"\"\r\n#FALSE#"), std::string::npos)
+            << bytes;
+        Values back;
+        ASSERT_EQ(settings::parseSettings(bytes, back), settings::valueCount);
+        EXPECT_EQ(back[9], flag);
+    }
+}
+
+TEST(FormatSettings, RefusesNumbersThatAreNotFinite) {
+    Settings s;
+    s.fontSize = std::numeric_limits<float>::infinity();
+    EXPECT_THROW(settings::formatSettings(s), settings::ValueError);
+    s.fontSize = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_THROW(settings::formatSettings(s), settings::ValueError);
+    s.fontSize = 10;
+    s.passFlag = Value(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_THROW(settings::formatSettings(s), settings::ValueError);
+}
+
+// ---- round trips --------------------------------------------------------------
+
+std::vector<Settings> roundTripRecords() {
+    std::vector<Settings> records;
+    records.emplace_back(); // all defaults: empty texts, size 0
+    records.push_back(goldenRecord());
+    {
+        Settings s; // quotes everywhere
+        s.message = "\"";
+        s.titleBar = "\"\"";
+        s.fontName = "a\"b";
+        s.password = "\"quoted\", with a comma";
+        s.passFlag = settings::passwordSet;
+        s.interval = "\" 5 \"";
+        records.push_back(s);
+    }
+    {
+        Settings s; // line breaks of every kind inside texts
+        s.message = "one\r\ntwo\nthree\rfour\r\n";
+        s.titleBar = "\r\n";
+        s.fontName = "\n";
+        s.password = "line\r";
+        s.interval = "\r\n\r\n";
+        records.push_back(s);
+    }
+    {
+        Settings s; // non-ASCII text
+        s.message = "Hyvää huomenta, Åsa! Price: 5 €";
+        s.titleBar = "日本語のタイトル";
+        s.fontName = "Ärial Ünicode";
+        s.password = "pässwörd 👋";
+        s.passFlag = settings::passwordSet;
+        s.interval = "３";
+        records.push_back(s);
+    }
+    {
+        Settings s; // numbers at their edges
+        s.fontSize = 8.1F;
+        s.foreColor = -1;
+        records.push_back(s);
+        s.fontSize = 14.25F;
+        s.foreColor = std::numeric_limits<std::int32_t>::min();
+        records.push_back(s);
+        s.fontSize = std::numeric_limits<float>::max();
+        s.foreColor = std::numeric_limits<std::int32_t>::max();
+        records.push_back(s);
+        s.fontSize = -0.1F;
+        s.foreColor = 0x00FFFFFF;
+        records.push_back(s);
+        s.fontSize = std::numeric_limits<float>::denorm_min();
+        records.push_back(s);
+    }
+    {
+        Settings s; // texts that look like other kinds, blanks kept
+        s.message = "#TRUE#";
+        s.titleBar = "12";
+        s.fontName = "  padded\t";
+        s.password = "a,b";
+        s.passFlag = settings::passwordSet;
+        s.interval = " 10 ";
+        s.fontBold = s.fontItalic = s.fontUnderline = s.fontStrikethru = s.autoDisappear = true;
+        records.push_back(s);
+    }
+    {
+        Settings s; // a NUL byte is text like any other
+        s.message = std::string("a\0b", 3);
+        records.push_back(s);
+    }
+    return records;
+}
+
+TEST_F(SettingsFiles, RoundTripsRecords) {
+    for (const Settings& record : roundTripRecords()) {
+        SCOPED_TRACE(settings::formatSettings(record));
+        settings::writeSettings(path, record);
+        Values values;
+        ASSERT_TRUE(settings::readSettings(path, values, dialogWants));
+        expectSameSettings(fromValues(values), record);
+        // As they come, texts are texts and numbers numbers.
+        Values raw;
+        ASSERT_TRUE(settings::readSettings(path, raw));
+        EXPECT_EQ(raw[0], Value(record.message));
+        EXPECT_EQ(raw[3].kind(), Kind::Number);
+        EXPECT_EQ(raw[8], Value(static_cast<double>(record.foreColor)));
+        EXPECT_EQ(raw[9], record.passFlag);
+        EXPECT_EQ(raw[12], Value(record.interval));
+    }
+}
+
+// ---- how many values ------------------------------------------------------------
+
+const std::vector<std::string> simpleLines = {
+    "\"Hello\"", "\"Tarvelin\"", "\"Arial\"", "12",   "#TRUE#", "#FALSE#", "#FALSE#",
+    "#FALSE#",   "255",          "#FALSE#",   "\"\"", "#TRUE#", "\"5\""};
+const Values simpleValues = {Value("Hello"), Value("Tarvelin"), Value("Arial"), Value(12.0),
+                             Value(true),    Value(false),      Value(false),   Value(false),
+                             Value(255.0),   Value(false),      Value(""),      Value(true),
+                             Value("5")};
+
+std::string joinLines(std::size_t count, std::string_view end = "\r\n") {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        out += simpleLines.at(i);
+        out += end;
+    }
+    return out;
+}
+
+TEST_F(SettingsFiles, TwelveValuesFailButKeepWhatWasRead) {
+    writeBytes(path, joinLines(12));
+    Values values = untouchedValues();
+    EXPECT_FALSE(settings::readSettings(path, values, dialogWants));
+    for (std::size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(values[i], simpleValues[i]) << i;
+    }
+    EXPECT_EQ(values[12], untouched);
+}
+
+TEST_F(SettingsFiles, ThirteenValuesLoad) {
+    writeBytes(path, joinLines(13));
+    Values values = untouchedValues();
+    EXPECT_TRUE(settings::readSettings(path, values, dialogWants));
+    EXPECT_EQ(values, simpleValues);
+}
+
+TEST_F(SettingsFiles, FourteenValuesLoadAndTheRestIsIgnored) {
+    writeBytes(path, joinLines(13) + "\"one too many\"\r\n");
+    Values values = untouchedValues();
+    EXPECT_TRUE(settings::readSettings(path, values, dialogWants));
+    EXPECT_EQ(values, simpleValues);
+}
+
+TEST_F(SettingsFiles, AMissingFileStoresNothing) {
+    Values values = untouchedValues();
+    EXPECT_FALSE(settings::readSettings(path, values));
+    EXPECT_EQ(values, untouchedValues());
+    // A directory cannot be read either.
+    fs::create_directory(path);
+    EXPECT_FALSE(settings::readSettings(path, values));
+    EXPECT_EQ(values, untouchedValues());
+}
+
+// ---- hand-edited files ----------------------------------------------------------
+
+std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
+    for (std::size_t at = s.find(from); at != std::string::npos;
+         at = s.find(from, at + to.size())) {
+        s.replace(at, from.size(), to);
+    }
+    return s;
+}
+
+struct HandEdited {
+    const char* name;
+    std::string bytes;
+    std::size_t count; // values stored
+    Values expected;   // compared up to count; the rest must be untouched
+};
+
+std::vector<HandEdited> handEditedFiles() {
+    const std::string crlf = joinLines(13);
+    Values trailingComma = simpleValues;
+    trailingComma[12] = Value(""); // Empty, converted to the text wanted there
+    Values emptyFlag = simpleValues;
+    emptyFlag[9] = Value(); // an empty line is Empty
+    Values multiLine = simpleValues;
+    multiLine[0] = Value("Hello\nand welcome,\r\n\"friend\"");
+    return {
+        {"LF line ends", joinLines(13, "\n"), 13, simpleValues},
+        {"lone CR line ends", joinLines(13, "\r"), 13, simpleValues},
+        {"mixed line ends",
+         replaceAll(joinLines(6, "\n"), "\n", "\r") + "\n" +
+             joinLines(13).substr(joinLines(6).size()),
+         13, simpleValues},
+        {"a BOM", "\xEF\xBB\xBF" + crlf, 13, simpleValues},
+        {"no final line end", crlf.substr(0, crlf.size() - 2), 13, simpleValues},
+        {"blanks around values",
+         "  \"Hello\"\r\n\t\"Tarvelin\" \r\n \t \"Arial\"\t\r\n  12  \r\n\t#TRUE#\t\r\n"
+         " #FALSE# \r\n#FALSE#\r\n#FALSE#\r\n 255\r\n#FALSE#   \r\n  \"\"  \r\n#TRUE#\r\n \"5\" ",
+         13, simpleValues},
+        {"Booleans in any case",
+         replaceAll(replaceAll(crlf, "#TRUE#", "#true#"), "#FALSE#", "#False#"), 13, simpleValues},
+        {"junk after closing quotes",
+         replaceAll(replaceAll(crlf, "\"Hello\"", "\"Hello\" there"), "\"Arial\"",
+                    "\"Arial\"\"\"x\"y"),
+         13,
+         [] {
+             Values v = simpleValues;
+             v[2] = Value("Arial\"");
+             return v;
+         }()},
+        {"unquoted texts",
+         replaceAll(replaceAll(crlf, "\"Hello\"", "Hello"), "\"Arial\"", "  Arial "), 13,
+         simpleValues},
+        {"several values on a line",
+         "\"Hello\",\"Tarvelin\", \"Arial\" ,12\r\n#TRUE#,#FALSE#,#FALSE#,#FALSE#\r\n"
+         "255,#FALSE#,\"\",#TRUE#,\"5\"\r\n",
+         13, simpleValues},
+        {"numbers in other forms",
+         replaceAll(replaceAll(crlf, "\r\n12\r\n", "\r\n+1.2e1\r\n"), "255", "255.0"), 13,
+         simpleValues},
+        {"a text spanning lines",
+         replaceAll(crlf, "\"Hello\"", "\"Hello\nand welcome,\r\n\"\"friend\"\"\""), 13, multiLine},
+        {"a comma at the very end (an empty 13th value)", joinLines(12) + ",", 13, trailingComma},
+        {"an empty line for the password flag", replaceAll(crlf, "255\r\n#FALSE#", "255\r\n"), 13,
+         emptyFlag},
+        {"an empty file", "", 0, {}},
+        {"only a BOM", "\xEF\xBB\xBF", 0, {}},
+        {"an unterminated quote at the end (that value is not read)", joinLines(12) + "\"5\r\n", 12,
+         simpleValues},
+    };
+}
+
+TEST(ParseSettings, AcceptsHandEditedFiles) {
+    for (const HandEdited& file : handEditedFiles()) {
+        SCOPED_TRACE(file.name);
+        Values values = untouchedValues();
+        ASSERT_EQ(settings::parseSettings(file.bytes, values, dialogWants), file.count);
+        for (std::size_t i = 0; i < settings::valueCount; ++i) {
+            EXPECT_EQ(values[i], i < file.count ? file.expected[i] : untouched) << i;
+        }
+    }
+}
+
+TEST(ParseSettings, AnUnclosedQuoteRunsToTheNextQuote) {
+    // The text takes in the line break and ends at the opening quote of the
+    // next value; the rest of that line is ignored, so one value is lost.
+    const std::string bytes = replaceAll(joinLines(13), "\"Hello\"", "\"Hello");
+    Values values = untouchedValues();
+    ASSERT_EQ(settings::parseSettings(bytes, values), 12U);
+    EXPECT_EQ(values[0], Value("Hello\r\n"));
+    for (std::size_t i = 1; i < 12; ++i) {
+        EXPECT_EQ(values[i], simpleValues[i + 1]) << i;
+    }
+    EXPECT_EQ(values[12], untouched);
+}
+
+TEST(ParseSettings, ReadsSingleValuesAsTheyCome) {
+    const std::vector<std::pair<std::string, Value>> cases = {
+        {"\r\n", Value()},
+        {"   \r\n", Value()},
+        {"\t\n", Value()},
+        {"", Value()}, // nothing before the comma of ",next"
+        {"Arial\r\n", Value("Arial")},
+        {"  Segoe UI \t\r\n", Value("Segoe UI")},
+        {"12\r\n", Value(12.0)},
+        {" -8.5 \r\n", Value(-8.5)},
+        {"+3\r\n", Value(3.0)},
+        {"1e3\r\n", Value(1000.0)},
+        {".5\r\n", Value(0.5)},
+        {"1,5\r\n", Value(1.0)},
+        {"1e-400\r\n", Value(0.0)},
+        {"1e999\r\n", Value("1e999")},
+        {"nan\r\n", Value("nan")},
+        {"inf\r\n", Value("inf")},
+        {"12 34\r\n", Value("12 34")},
+        {"1.5.2\r\n", Value("1.5.2")},
+        {"0x10\r\n", Value("0x10")},
+        {"#TRUE#\r\n", Value(true)},
+        {" #false# \r\n", Value(false)},
+        {"#NULL#\r\n", Value("#NULL#")},
+        {"#TRUE#x\r\n", Value("#TRUE#x")},
+        {"\"\"\r\n", Value("")},
+        {"\"\"\"\"\r\n", Value("\"")},
+        {"\"a\"\"b\"\r\n", Value("a\"b")},
+        {"  \"x\"  \r\n", Value("x")},
+        {"\"a,b\"\r\n", Value("a,b")},
+        {"\"x\"junk\r\n", Value("x")},
+        {"\"line1\nline2\"\r\n", Value("line1\nline2")},
+        {"\"#TRUE#\"\r\n", Value("#TRUE#")},
+        {"\"12\"\r\n", Value("12")},
+        {"x\"y\r\n", Value("x\"y")},
+    };
+    for (const auto& [line, expected] : cases) {
+        SCOPED_TRACE(testing::PrintToString(line));
+        Values values = untouchedValues();
+        const std::string bytes = line + ",next";
+        EXPECT_GE(settings::parseSettings(bytes, values), 1U);
+        EXPECT_EQ(values[0], expected);
+    }
+}
+
+TEST(ParseSettings, CommasAndLineEndsSeparateValues) {
+    Values values = untouchedValues();
+    EXPECT_EQ(settings::parseSettings("1,5\r\n\"x\" junk, next\r\n,\r\n", values), 6U);
+    const std::vector<Value> expected = {Value(1.0),    Value(5.0), Value("x"),
+                                         Value("next"), Value(),    Value()};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(values[i], expected[i]) << i;
+    }
+    EXPECT_EQ(values[6], untouched);
+}
+
+// ---- encodings ------------------------------------------------------------------
+
+TEST_F(SettingsFiles, ReadsWindows1252Files) {
+    writeBytes(path, "\"\xE9\x80\"\r\n" + joinLines(13).substr(simpleLines[0].size() + 2));
+    Values values;
+    ASSERT_TRUE(settings::readSettings(path, values, dialogWants));
+    EXPECT_EQ(values[0], Value("é€"));
+    EXPECT_EQ(values[1], Value("Tarvelin"));
+}
+
+TEST(ParseSettings, DecodesEveryWindows1252Byte) {
+    std::string bytes = "\"";
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        bytes += static_cast<char>(b);
+    }
+    bytes += "\"";
+    Values values;
+    ASSERT_EQ(settings::parseSettings(bytes, values), 1U);
+    const std::string text = values[0].toText();
+    // 128 characters, all different: no byte is lost.
+    std::vector<std::string> chars;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        while (i + length < text.size() &&
+               (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) {
+            ++length;
+        }
+        chars.push_back(text.substr(i, length));
+        i += length;
+    }
+    ASSERT_EQ(chars.size(), 128U);
+    EXPECT_EQ(std::set<std::string>(chars.begin(), chars.end()).size(), 128U);
+    EXPECT_EQ(chars[0x80 - 0x80], "€");
+    EXPECT_EQ(chars[0x81 - 0x80], "\u0081");
+    EXPECT_EQ(chars[0x8A - 0x80], "Š");
+    EXPECT_EQ(chars[0x8D - 0x80], "\u008D");
+    EXPECT_EQ(chars[0x8F - 0x80], "\u008F");
+    EXPECT_EQ(chars[0x90 - 0x80], "\u0090");
+    EXPECT_EQ(chars[0x93 - 0x80], "“");
+    EXPECT_EQ(chars[0x9D - 0x80], "\u009D");
+    EXPECT_EQ(chars[0x9F - 0x80], "Ÿ");
+    EXPECT_EQ(chars[0xA0 - 0x80], "\u00A0");
+    EXPECT_EQ(chars[0xE9 - 0x80], "é");
+    EXPECT_EQ(chars[0xFF - 0x80], "ÿ");
+}
+
+TEST(ParseSettings, ChoosesTheEncodingForTheWholeFile) {
+    Values values;
+    // Valid UTF-8 is taken as it is.
+    ASSERT_EQ(settings::parseSettings("\"\xC3\xA9\"\r\n\"x\"", values), 2U);
+    EXPECT_EQ(values[0], Value("é"));
+    // One invalid byte anywhere makes the whole file Windows-1252.
+    ASSERT_EQ(settings::parseSettings("\"\xC3\xA9\"\r\n\"\xE9\"", values), 2U);
+    EXPECT_EQ(values[0], Value("Ã©"));
+    EXPECT_EQ(values[1], Value("é"));
+    // Overlong forms and surrogates are not UTF-8.
+    ASSERT_EQ(settings::parseSettings("\"\xC0\xAF\"", values), 1U);
+    EXPECT_EQ(values[0], Value("À¯"));
+    ASSERT_EQ(settings::parseSettings("\"\xED\xA0\x80\"", values), 1U);
+    EXPECT_EQ(values[0], Value("í\u00A0€"));
+    // A BOM before Windows-1252 text is still only a BOM.
+    ASSERT_EQ(settings::parseSettings("\xEF\xBB\xBF\"\xE9\"", values), 1U);
+    EXPECT_EQ(values[0], Value("é"));
+}
+
+// ---- failed writes --------------------------------------------------------------
+
+Settings bigRecord() {
+    Settings s = goldenRecord();
+    s.message = std::string(10000, 'x');
+    return s;
+}
+
+TEST_F(SettingsFiles, AFailedWriteLeavesTheOldFileIntact) {
+    settings::writeSettings(path, goldenRecord());
+    const std::string before = readBytes(path);
+
+    // Files may grow to 16 bytes only; this stops root as well as anyone else.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 16;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::optional<std::string> error;
+    try {
+        settings::writeSettings(path, bigRecord());
+    } catch (const settings::WriteError& e) {
+        error = e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, "Could not save the settings to " + path + ": File too large");
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(modeOf(path), 0600U);
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"tarvelin.dat"}); // no temporary left
+}
+
+TEST_F(SettingsFiles, AFontSizeThatIsNotANumberIsNotWritten) {
+    settings::writeSettings(path, goldenRecord());
+    const std::string before = readBytes(path);
+    Settings bad = goldenRecord();
+    bad.fontSize = std::numeric_limits<float>::quiet_NaN();
+    try {
+        settings::writeSettings(path, bad);
+        FAIL() << "no WriteError";
+    } catch (const settings::WriteError& e) {
+        EXPECT_EQ(std::string(e.what()), "Could not save the settings to " + path +
+                                             ": The font size is not a finite number");
+    }
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"tarvelin.dat"});
+}
+
+TEST_F(SettingsFiles, AParentThatIsAFileFails) {
+    const fs::path file = dir / "config";
+    writeBytes(file, "not a directory");
+    const std::string target = (file / "tarvelin.dat").string();
+    try {
+        settings::writeSettings(target, goldenRecord());
+        FAIL() << "no WriteError";
+    } catch (const settings::WriteError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Could not save the settings to " + target + ": Not a directory");
+    }
+    const std::string deeper = (file / "sub" / "tarvelin.dat").string();
+    EXPECT_THROW(settings::writeSettings(deeper, goldenRecord()), settings::WriteError);
+    EXPECT_EQ(readBytes(file), "not a directory");
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"config"});
+}
+
+TEST_F(SettingsFiles, ATargetThatIsADirectoryFailsAndLeavesNoTemporary) {
+    fs::create_directory(path);
+    writeBytes(fs::path(path) / "inside", "kept");
+    try {
+        settings::writeSettings(path, goldenRecord());
+        FAIL() << "no WriteError";
+    } catch (const settings::WriteError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Could not save the settings to " + path + ": Is a directory");
+    }
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(readBytes(fs::path(path) / "inside"), "kept");
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"tarvelin.dat"});
+}
+
+TEST_F(SettingsFiles, AnUnwritableDirectoryFails) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permission bits do not stop root";
+    }
+    settings::writeSettings(path, goldenRecord());
+    const std::string before = readBytes(path);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    try {
+        settings::writeSettings(path, bigRecord());
+        FAIL() << "no WriteError";
+    } catch (const settings::WriteError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Could not save the settings to " + path + ": Permission denied");
+    }
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_EQ(readBytes(path), before);
+}
+
+// ---- modes ----------------------------------------------------------------------
+
+TEST_F(SettingsFiles, CreatesPrivateDirectoriesAndFile) {
+    const fs::path parent = dir / "a" / "b";
+    const std::string target = (parent / "tarvelin.dat").string();
+    const unsigned dirMode = modeOf(dir);
+    // A umask that would leave the owner without write permission: the modes
+    // must be set explicitly.
+    const mode_t oldMask = ::umask(0277);
+    settings::writeSettings(target, goldenRecord());
+    ::umask(oldMask);
+    EXPECT_EQ(modeOf(dir / "a"), 0700U);
+    EXPECT_EQ(modeOf(parent), 0700U);
+    EXPECT_EQ(modeOf(target), 0600U);
+    EXPECT_EQ(modeOf(dir), dirMode); // an existing directory is left alone
+    EXPECT_EQ(readBytes(target), goldenBytes);
+    EXPECT_EQ(namesIn(parent), std::vector<std::string>{"tarvelin.dat"});
+}
+
+TEST_F(SettingsFiles, ReplacesAnOpenFileWithAPrivateOne) {
+    writeBytes(path, "old");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    settings::writeSettings(path, goldenRecord());
+    EXPECT_EQ(modeOf(path), 0600U);
+    EXPECT_EQ(readBytes(path), goldenBytes);
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"tarvelin.dat"});
+}
+
+// ---- wanted kinds ---------------------------------------------------------------
+
+TEST_F(SettingsFiles, AValueOfTheWrongKindFailsThere) {
+    writeBytes(path, joinLines(13));
+    Wanted wanted = dialogWants;
+    wanted[0] = Kind::Number; // "Hello" is no number
+    Values values = untouchedValues();
+    EXPECT_FALSE(settings::readSettings(path, values, wanted));
+    EXPECT_EQ(values, untouchedValues());
+}
+
+TEST(ParseSettings, WantedKindFailuresStopAtThatPlace) {
+    struct Case {
+        std::size_t place;
+        std::string line;
+        Kind wanted;
+    };
+    const std::vector<Case> cases = {
+        {3, "big", Kind::Number},        {3, "\"12 pt\"", Kind::Number},
+        {4, "\"maybe\"", Kind::Boolean}, {8, "#FALSE# x", Kind::Number},
+        {11, "maybe", Kind::Boolean},    {12, "\"1\"", Kind::Boolean},
+        {0, "\"\"", Kind::Number},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> lines = simpleLines;
+        lines.at(c.place) = c.line;
+        std::string bytes;
+        for (const auto& line : lines) {
+            bytes += line + "\r\n";
+        }
+        Wanted wanted = dialogWants;
+        wanted.at(c.place) = c.wanted;
+        Values values = untouchedValues();
+        EXPECT_EQ(settings::parseSettings(bytes, values, wanted), c.place);
+        for (std::size_t i = 0; i < settings::valueCount; ++i) {
+            EXPECT_EQ(values[i], i < c.place ? simpleValues[i] : untouched) << i;
+        }
+    }
+}
+
+TEST(ParseSettings, ConvertsToTheWantedKinds) {
+    const std::string bytes = "#TRUE#\r\n12\r\n\"true\"\r\n0\r\n\"2.5\"\r\n\r\n#FALSE#\r\n"
+                              "\"x\"\r\n-1.5\r\n\"FALSE\"\r\n\r\n\r\n7";
+    const Wanted wanted = {Kind::Number, Kind::Text,    Kind::Boolean, Kind::Boolean, Kind::Number,
+                           Kind::Text,   Kind::Text,    Kind::Empty,   Kind::Text,    Kind::Boolean,
+                           Kind::Number, Kind::Boolean, Kind::Text};
+    const Values expected = {Value(-1.0), Value("12"),    Value(true), Value(false),  Value(2.5),
+                             Value(""),   Value("False"), Value("x"),  Value("-1.5"), Value(false),
+                             Value(0.0),  Value(false),   Value("7")};
+    Values values;
+    ASSERT_EQ(settings::parseSettings(bytes, values, wanted), settings::valueCount);
+    EXPECT_EQ(values, expected);
+}
+
+// ---- Value conversions ----------------------------------------------------------
+
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+TEST(ValueConversion, ToText) {
+    const std::vector<std::pair<Value, std::string>> cases = {
+        {Value(), ""},
+        {Value("abc"), "abc"},
+        {Value(" true "), " true "},
+        {Value(true), "True"},
+        {Value(false), "False"},
+        {Value(12.0), "12"},
+        {Value(14.25), "14.25"},
+        {Value(-0.5), "-0.5"},
+        {Value(0.1), "0.1"},
+        {Value(-0.0), "0"},
+        {Value(1e21), "1000000000000000000000"},
+        {Value(1e-7), "0.0000001"},
+        {Value(static_cast<double>(8.1F)), "8.100000381469727"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(value.toText(), text) << testing::PrintToString(value);
+    }
+}
+
+TEST(ValueConversion, ToBoolean) {
+    const std::vector<std::pair<Value, bool>> cases = {
+        {Value(true), true},     {Value(false), false},     {Value(), false},
+        {Value(1.0), true},      {Value(-1.0), true},       {Value(0.5), true},
+        {Value(0.0), false},     {Value("true"), true},     {Value("FALSE"), false},
+        {Value(" True "), true}, {Value("\tfalse"), false}, {Value("TrUe"), true},
+    };
+    for (const auto& [value, expected] : cases) {
+        EXPECT_EQ(value.toBoolean(), expected) << testing::PrintToString(value);
+    }
+    for (const Value& bad :
+         {Value("yes"), Value("1"), Value(""), Value("truee"), Value("#TRUE#"), Value(nan)}) {
+        EXPECT_THROW(bad.toBoolean(), settings::ValueError) << testing::PrintToString(bad);
+    }
+}
+
+TEST(ValueConversion, ToNumber) {
+    struct Case {
+        Value value;
+        std::string separator;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {Value(12.5), ".", 12.5},       {Value(true), ".", -1},
+        {Value(false), ".", 0},         {Value(), ".", 0},
+        {Value("1.5"), ".", 1.5},       {Value("1,5"), ",", 1.5},
+        {Value(" -2.5 "), ".", -2.5},   {Value("+3"), ".", 3},
+        {Value("1e3"), ".", 1000},      {Value("2.5E-1"), ".", 0.25},
+        {Value(".5"), ".", 0.5},        {Value("5."), ".", 5},
+        {Value("-1,25e+2"), ",", -125}, {Value("007"), ".", 7},
+        {Value("1e-400"), ".", 0},      {Value("0e999999999999999999999"), ".", 0},
+        {Value("0.1"), ".", 0.1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.value.toNumber(c.separator), c.expected)
+            << testing::PrintToString(c.value) << " with " << c.separator;
+    }
+    EXPECT_EQ(Value("5").toNumber(), 5); // the separator defaults to a period
+    const std::vector<std::pair<Value, std::string>> bad = {
+        {Value("1,5"), "."},       {Value("1.5"), ","},   {Value(""), "."},
+        {Value("  "), "."},        {Value("nan"), "."},   {Value("inf"), "."},
+        {Value("-infinity"), "."}, {Value("1e400"), "."}, {Value("0x10"), "."},
+        {Value("1e"), "."},        {Value("."), "."},     {Value("+"), "."},
+        {Value("1 2"), "."},       {Value("1.5.2"), "."}, {Value("--1"), "."},
+        {Value("abc"), "."},       {Value("1e+"), "."},   {Value("1.5\n"), "."},
+    };
+    for (const auto& [value, separator] : bad) {
+        EXPECT_THROW((void)value.toNumber(separator), settings::ValueError)
+            << testing::PrintToString(value) << " with " << separator;
+    }
+}
+
+TEST(ValueConversion, ToSingle) {
+    const float largest = std::numeric_limits<float>::max();
+    const std::vector<std::pair<Value, float>> cases = {
+        {Value("14.25"), 14.25F},
+        {Value(8.1), 8.1F},
+        {Value(true), -1.0F},
+        {Value("3.4028235e38"), largest},
+        {Value(-3.4028235e38), -largest},
+        {Value(1e-50), 0.0F},
+    };
+    for (const auto& [value, expected] : cases) {
+        EXPECT_EQ(value.toSingle(), expected) << testing::PrintToString(value);
+    }
+    for (const Value& bad : {Value(1e39), Value("3.5e38"), Value(-1e300), Value("x"), Value(nan),
+                             Value(3.4028235677973366e38)}) {
+        EXPECT_THROW((void)bad.toSingle(), settings::ValueError) << testing::PrintToString(bad);
+    }
+}
+
+TEST(ValueConversion, ToLongRoundsHalfToEven) {
+    const std::vector<std::pair<Value, std::int32_t>> cases = {
+        {Value(0.5), 0},
+        {Value(1.5), 2},
+        {Value(2.5), 2},
+        {Value(-0.5), 0},
+        {Value(-1.5), -2},
+        {Value(-2.5), -2},
+        {Value(3.7), 4},
+        {Value(-3.7), -4},
+        {Value(0.49999999999999994), 0},
+        {Value(true), -1},
+        {Value("255"), 255},
+        {Value("2147483647.4"), 2147483647},
+        {Value(-2147483648.5), -2147483647 - 1},
+        {Value("16777215"), 0x00FFFFFF},
+    };
+    for (const auto& [value, expected] : cases) {
+        EXPECT_EQ(value.toLong(), expected) << testing::PrintToString(value);
+    }
+    for (const Value& bad :
+         {Value(2147483647.5), Value(-2147483648.6), Value(1e10), Value("abc"), Value(nan),
+          Value(std::numeric_limits<double>::infinity()), Value(" 1,5 ")}) {
+        EXPECT_THROW((void)bad.toLong(), settings::ValueError) << testing::PrintToString(bad);
+    }
+}
+
+// ---- the path -------------------------------------------------------------------
+
+TEST(ConfigDir, ChoosesByEnvironment) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* passwdHome;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"/x/cfg", "/home/a", "/home/p", "/x/cfg"},
+        {"/x/cfg/", "/home/a", "/home/p", "/x/cfg"},
+        {"/x/cfg//", nullptr, nullptr, "/x/cfg"},
+        {"/", "/home/a", nullptr, "/"},
+        {"//", "/home/a", nullptr, "/"},
+        {"relative/cfg", "/home/a", "/home/p", "/home/a/.config"},
+        {"", "/home/a", "/home/p", "/home/a/.config"},
+        {nullptr, "/home/a", "/home/p", "/home/a/.config"},
+        {nullptr, "/home/a/", nullptr, "/home/a/.config"},
+        {nullptr, "/", nullptr, "/.config"},
+        {nullptr, "", "/home/p", "/home/p/.config"},
+        {nullptr, nullptr, "/home/p", "/home/p/.config"},
+        {"rel", nullptr, "/home/p/", "/home/p/.config"},
+        {nullptr, nullptr, "/", "/.config"},
+        {nullptr, nullptr, "", ""},
+        {nullptr, nullptr, nullptr, ""},
+        {"", "", "", ""},
+        {"relative", "", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        const auto show = [](const char* s) {
+            return s != nullptr ? '"' + std::string(s) + '"' : std::string("null");
+        };
+        EXPECT_EQ(settings::configDirFrom(c.xdg, c.home, c.passwdHome), c.expected)
+            << show(c.xdg) << ", " << show(c.home) << ", " << show(c.passwdHome);
+    }
+}
+
+class EnvironmentVariable {
+  public:
+    EnvironmentVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        ::setenv(name, value, 1);
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+    ~EnvironmentVariable() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(SettingsPath, UsesXdgConfigHome) {
+    const EnvironmentVariable xdg("XDG_CONFIG_HOME", "/tmp/tarvelin-config/");
+    EXPECT_EQ(settings::settingsPath(), "/tmp/tarvelin-config/tarvelin.dat");
+    EXPECT_EQ(settings::winDir, "/tmp/tarvelin-config");
+}
+
+TEST(SettingsPath, AtTheRootThereIsNoDoubleSlash) {
+    const EnvironmentVariable xdg("XDG_CONFIG_HOME", "/");
+    EXPECT_EQ(settings::settingsPath(), "/tarvelin.dat");
+    EXPECT_EQ(settings::winDir, "/");
+}
+
+TEST(SettingsPath, FallsBackToHome) {
+    const EnvironmentVariable xdg("XDG_CONFIG_HOME", "not/absolute");
+    const EnvironmentVariable home("HOME", "/home/someone");
+    EXPECT_EQ(settings::settingsPath(), "/home/someone/.config/tarvelin.dat");
+    EXPECT_EQ(settings::winDir, "/home/someone/.config");
+}
+
+} // namespace
