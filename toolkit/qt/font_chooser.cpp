@@ -1,0 +1,374 @@
+#include "toolkit/qt/font_chooser.h"
+
+#include "toolkit/qt/qt_toolkit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace toolkit::qt {
+
+const FontChooser::NamedColor FontChooser::standardColors[16] = {
+    {"Black", 0x000000},   {"Maroon", 0x000080}, {"Green", 0x008000},  {"Olive", 0x008080},
+    {"Navy", 0x800000},    {"Purple", 0x800080}, {"Teal", 0x808000},   {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0},  {"Red", 0x0000FF},    {"Lime", 0x00FF00},   {"Yellow", 0x00FFFF},
+    {"Blue", 0xFF0000},    {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
+};
+
+const float FontChooser::standardSizes[16] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+
+namespace {
+
+const char* const styleNames[4] = {"Regular", "Italic", "Bold", "Bold Italic"};
+
+// The installed families once each, without the foundry Qt appends to a
+// family that several foundries make ("Nimbus Sans [urw]").
+QStringList installedFamilies() {
+    QStringList names;
+    for (const QString& family : QFontDatabase::families()) {
+        if (QFontDatabase::isPrivateFamily(family)) {
+            continue;
+        }
+        QString name = family;
+        const qsizetype bracket = name.indexOf(QLatin1String(" ["));
+        if (bracket > 0 && name.endsWith(QLatin1Char(']'))) {
+            name.truncate(bracket);
+        }
+        if (!names.contains(name, Qt::CaseInsensitive)) {
+            names.append(name);
+        }
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+QString sizeText(float size) {
+    return QLocale().toString(static_cast<double>(size), 'g', 6);
+}
+
+QIcon swatch(Color color, const QSize& size, qreal ratio) {
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(Qt::darkGray));
+    painter.setBrush(toQColor(color));
+    painter.drawRect(QRectF(0.5, 0.5, size.width() - 1.0, size.height() - 1.0));
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QListWidgetItem* findItem(QListWidget* list, const QString& text, Qt::MatchFlags how) {
+    const QList<QListWidgetItem*> found = list->findItems(text, how);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+}  // namespace
+
+FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* parent)
+    : QDialog(parent), openingSize_(font.size) {
+    setWindowTitle(QStringLiteral("Font"));
+
+    const QFontMetrics metrics(this->font());
+    const int ch = std::max(1, metrics.averageCharWidth());
+    const int line = metrics.height();
+    const int listHeight = 8 * (line + 2) + 4;
+
+    // Family: typed or picked from the installed fonts.
+    auto* familyLabel = new QLabel(QStringLiteral("&Font:"), this);
+    familyEdit_ = new QLineEdit(this);
+    familyList_ = new QListWidget(this);
+    QStringList families = installedFamilies();
+    const QString name = QString::fromStdString(font.name);
+    if (!name.isEmpty() && !families.contains(name, Qt::CaseInsensitive)) {
+        families.append(name);  // not installed: kept as the value, listed
+        families.sort(Qt::CaseInsensitive);
+    }
+    familyList_->addItems(families);
+    // Wide enough for the longest name (within reason), no sideways scrolling.
+    int widest = 0;
+    for (const QString& family : families) {
+        widest = std::max(widest, metrics.horizontalAdvance(family));
+    }
+    const int familyWidth =
+        std::clamp(widest + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * familyList_->frameWidth() + 2 * ch,
+                   24 * ch, 44 * ch);
+    familyEdit_->setFixedWidth(familyWidth);
+    familyList_->setFixedWidth(familyWidth);
+    familyList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    familyList_->setFixedHeight(listHeight);
+    familyLabel->setBuddy(familyEdit_);
+
+    // Style.
+    auto* styleLabel = new QLabel(QStringLiteral("Font st&yle:"), this);
+    styleEdit_ = new QLineEdit(this);
+    styleEdit_->setReadOnly(true);
+    styleEdit_->setFocusPolicy(Qt::NoFocus);
+    styleList_ = new QListWidget(this);
+    for (const char* style : styleNames) {
+        styleList_->addItem(QString::fromLatin1(style));
+    }
+    styleEdit_->setFixedWidth(14 * ch);
+    styleList_->setFixedWidth(14 * ch);
+    styleList_->setFixedHeight(listHeight);
+    styleLabel->setBuddy(styleList_);
+
+    // Size: picked or typed, fractions too.
+    auto* sizeLabel = new QLabel(QStringLiteral("&Size:"), this);
+    sizeEdit_ = new QLineEdit(this);
+    sizeList_ = new QListWidget(this);
+    for (float size : standardSizes) {
+        sizeList_->addItem(sizeText(size));
+    }
+    sizeEdit_->setFixedWidth(8 * ch);
+    sizeList_->setFixedWidth(8 * ch);
+    sizeList_->setFixedHeight(listHeight);
+    sizeLabel->setBuddy(sizeEdit_);
+
+    // Effects.
+    effectsGroup_ = new QGroupBox(QStringLiteral("Effects"), this);
+    strikeout_ = new QCheckBox(QStringLiteral("Stri&keout"), effectsGroup_);
+    underline_ = new QCheckBox(QStringLiteral("&Underline"), effectsGroup_);
+    auto* colorLabel = new QLabel(QStringLiteral("Co&lor:"), effectsGroup_);
+    colorBox_ = new QComboBox(effectsGroup_);
+    const QSize swatchSize(line * 3 / 2, std::max(4, metrics.ascent() - 2));
+    colorBox_->setIconSize(swatchSize);
+    const qreal ratio = devicePixelRatioF();
+    bool standard = false;
+    for (const NamedColor& named : standardColors) {
+        colorBox_->addItem(swatch(named.color, swatchSize, ratio), QString::fromLatin1(named.name),
+                           QVariant::fromValue(static_cast<int>(named.color)));
+        standard = standard || named.color == color;
+    }
+    if (!standard) {
+        colorBox_->addItem(swatch(color, swatchSize, ratio), QStringLiteral("Custom"),
+                           QVariant::fromValue(static_cast<int>(color)));
+    }
+    colorBox_->setCurrentIndex(colorBox_->findData(QVariant::fromValue(static_cast<int>(color))));
+    colorLabel->setBuddy(colorBox_);
+    auto* effectsLayout = new QVBoxLayout(effectsGroup_);
+    effectsLayout->addWidget(strikeout_);
+    effectsLayout->addWidget(underline_);
+    effectsLayout->addWidget(colorLabel);
+    effectsLayout->addWidget(colorBox_);
+    effectsLayout->addStretch(1);
+    effectsGroup_->setVisible(effects);
+
+    // Sample: a fixed area, so that a large size does not grow the dialog.
+    auto* sampleGroup = new QGroupBox(QStringLiteral("Sample"), this);
+    sample_ = new QLabel(QStringLiteral("AaBbYyZz"), sampleGroup);
+    sample_->setTextFormat(Qt::PlainText);
+    sample_->setAlignment(Qt::AlignCenter);
+    sample_->setFrameShape(QFrame::StyledPanel);
+    sample_->setFrameShadow(QFrame::Sunken);
+    sample_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    sample_->setMinimumSize(16 * ch, 4 * line);
+    sample_->setAutoFillBackground(true);
+    auto* sampleLayout = new QVBoxLayout(sampleGroup);
+    sampleLayout->addWidget(sample_);
+
+    // OK and Cancel.
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    ok_->setDefault(true);
+    connect(ok_, &QPushButton::clicked, this, &FontChooser::accept);
+    connect(cancel_, &QPushButton::clicked, this, &FontChooser::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+
+    auto* grid = new QGridLayout(this);
+    grid->setHorizontalSpacing(ch * 2);
+    grid->addWidget(familyLabel, 0, 0);
+    grid->addWidget(styleLabel, 0, 1);
+    grid->addWidget(sizeLabel, 0, 2);
+    grid->addWidget(familyEdit_, 1, 0);
+    grid->addWidget(styleEdit_, 1, 1);
+    grid->addWidget(sizeEdit_, 1, 2);
+    grid->addWidget(familyList_, 2, 0);
+    grid->addWidget(styleList_, 2, 1);
+    grid->addWidget(sizeList_, 2, 2);
+    grid->addWidget(effectsGroup_, 3, 0);
+    grid->addWidget(sampleGroup, 3, 1, 1, 2);
+    grid->addLayout(buttons, 4, 0, 1, 3);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Top left to bottom right.
+    setTabOrder(familyEdit_, familyList_);
+    setTabOrder(familyList_, styleList_);
+    setTabOrder(styleList_, sizeEdit_);
+    setTabOrder(sizeEdit_, sizeList_);
+    setTabOrder(sizeList_, strikeout_);
+    setTabOrder(strikeout_, underline_);
+    setTabOrder(underline_, colorBox_);
+    setTabOrder(colorBox_, ok_);
+    setTabOrder(ok_, cancel_);
+
+    // The opening values.
+    familyEdit_->setText(name);
+    familyTyped(name);
+    styleList_->setCurrentRow((font.bold ? 2 : 0) + (font.italic ? 1 : 0));
+    styleEdit_->setText(styleList_->currentItem()->text());
+    sizeEdit_->setText(sizeText(font.size));
+    sizeTyped(sizeEdit_->text());
+    strikeout_->setChecked(font.strikethru);
+    underline_->setChecked(font.underline);
+
+    connect(familyEdit_, &QLineEdit::textEdited, this, &FontChooser::familyTyped);
+    connect(familyList_, &QListWidget::currentTextChanged, this, [this](const QString& text) {
+        if (!typing_) {
+            familyEdit_->setText(text);
+        }
+        updateSample();
+    });
+    connect(styleList_, &QListWidget::currentTextChanged, this, [this](const QString& text) {
+        styleEdit_->setText(text);
+        updateSample();
+    });
+    connect(sizeEdit_, &QLineEdit::textEdited, this, &FontChooser::sizeTyped);
+    connect(sizeList_, &QListWidget::currentTextChanged, this, [this](const QString& text) {
+        if (!typing_) {
+            sizeEdit_->setText(text);
+        }
+        updateSample();
+    });
+    connect(strikeout_, &QCheckBox::toggled, this, &FontChooser::updateSample);
+    connect(underline_, &QCheckBox::toggled, this, &FontChooser::updateSample);
+    connect(colorBox_, &QComboBox::currentIndexChanged, this, &FontChooser::updateSample);
+
+    familyEdit_->selectAll();
+    familyEdit_->setFocus();
+    updateSample();
+}
+
+// Typing a family picks the first listed one it starts (an exact match
+// first) and completes the text with the rest of its name, selected, so that
+// typing on replaces it; a name no listed family starts stays as typed.
+void FontChooser::familyTyped(const QString& text) {
+    const bool deleting = text.size() < lastFamilyTyped_.size() && lastFamilyTyped_.startsWith(text);
+    lastFamilyTyped_ = text;
+    typing_ = true;
+    QListWidgetItem* item = text.isEmpty() ? nullptr : findItem(familyList_, text, Qt::MatchFixedString);
+    if (item == nullptr && !text.isEmpty()) {
+        item = findItem(familyList_, text, Qt::MatchStartsWith);
+        if (item != nullptr && !deleting && familyEdit_->cursorPosition() == text.size()) {
+            familyEdit_->setText(text + item->text().mid(text.size()));
+            familyEdit_->setSelection(static_cast<int>(text.size()), static_cast<int>(item->text().size() - text.size()));
+        }
+    }
+    if (item != nullptr) {
+        familyList_->setCurrentItem(item);
+        familyList_->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    } else {
+        familyList_->setCurrentItem(nullptr);
+    }
+    typing_ = false;
+    updateSample();
+}
+
+void FontChooser::sizeTyped(const QString& /*text*/) {
+    typing_ = true;
+    QListWidgetItem* item = nullptr;
+    if (const std::optional<float> size = typedSize()) {
+        for (int row = 0; row < sizeList_->count() && item == nullptr; ++row) {
+            if (standardSizes[row] == *size) {
+                item = sizeList_->item(row);
+            }
+        }
+    }
+    sizeList_->setCurrentItem(item);
+    if (item != nullptr) {
+        sizeList_->scrollToItem(item);
+    }
+    typing_ = false;
+    updateSample();
+}
+
+std::optional<float> FontChooser::typedSize() const {
+    const QString text = sizeEdit_->text().trimmed();
+    bool ok = false;
+    double size = QLocale().toDouble(text, &ok);
+    if (!ok) {
+        size = QLocale::c().toDouble(text, &ok);
+    }
+    if (!ok || !std::isfinite(size) || size <= 0 || size > maxFontSize) {
+        return std::nullopt;
+    }
+    return static_cast<float>(size);
+}
+
+// The family as typed, spelled as listed when it is one of the list.
+QString FontChooser::familyName() const {
+    const QString text = familyEdit_->text().trimmed();
+    if (QListWidgetItem* item = findItem(familyList_, text, Qt::MatchFixedString)) {
+        return item->text();
+    }
+    return text;
+}
+
+Font FontChooser::chosenFont() const {
+    Font font;
+    font.name = familyName().toStdString();
+    font.size = typedSize().value_or(openingSize_);
+    const int style = std::max(0, styleList_->currentRow());
+    font.bold = style >= 2;
+    font.italic = style % 2 == 1;
+    font.underline = underline_->isChecked();
+    font.strikethru = strikeout_->isChecked();
+    return font;
+}
+
+Color FontChooser::chosenColor() const {
+    return static_cast<Color>(colorBox_->currentData().toInt());
+}
+
+void FontChooser::accept() {
+    if (familyName().isEmpty()) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("Choose a font from the list or type its name."));
+        familyEdit_->setFocus();
+        return;
+    }
+    if (!typedSize()) {
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("The size must be a number of points, at most %1.")
+                                 .arg(static_cast<double>(maxFontSize)));
+        sizeEdit_->setFocus();
+        sizeEdit_->selectAll();
+        return;
+    }
+    QDialog::accept();
+}
+
+void FontChooser::updateSample() {
+    if (sample_ == nullptr || colorBox_ == nullptr) {
+        return;  // still being built
+    }
+    Font font = chosenFont();
+    if (font.name.empty()) {
+        font.name = this->font().family().toStdString();
+    }
+    sample_->setFont(toQFont(font, this->font()));
+    QPalette palette = sample_->palette();
+    palette.setColor(QPalette::WindowText, toQColor(chosenColor()));
+    sample_->setPalette(palette);
+}
+
+}  // namespace toolkit::qt

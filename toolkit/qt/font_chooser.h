@@ -1,0 +1,84 @@
+// The font chooser of the Qt toolkit, built on plain Qt widgets: font family,
+// style and size lists, an Effects group (strikeout, underline, colour), a
+// live sample, OK and Cancel. It opens on the values it is given and keeps a
+// family that is not installed as the value, listed and selected.
+#pragma once
+
+#include "toolkit/toolkit.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace toolkit::qt {
+
+class FontChooser : public QDialog {
+public:
+    // The 16 standard colours the Color list offers, by name.
+    struct NamedColor {
+        const char* name;
+        Color color;  // 0x00BBGGRR
+    };
+    static const NamedColor standardColors[16];
+    static const float standardSizes[16];
+
+    // `effects`: show the Effects group (strikeout, underline, colour).
+    FontChooser(const Font& font, Color color, bool effects, QWidget* parent = nullptr);
+
+    // The values as chosen so far (whole: family, size, style, effects).
+    // The size is the one typed or picked; when it is not a valid size the
+    // size the chooser opened with.
+    Font chosenFont() const;
+    Color chosenColor() const;
+
+    // The parts, for the keyboard and for tests.
+    QLineEdit* familyEdit() const { return familyEdit_; }
+    QListWidget* familyList() const { return familyList_; }
+    QListWidget* styleList() const { return styleList_; }
+    QLineEdit* sizeEdit() const { return sizeEdit_; }
+    QListWidget* sizeList() const { return sizeList_; }
+    QGroupBox* effectsGroup() const { return effectsGroup_; }
+    QCheckBox* strikeoutBox() const { return strikeout_; }
+    QCheckBox* underlineBox() const { return underline_; }
+    QComboBox* colorBox() const { return colorBox_; }
+    QLabel* sample() const { return sample_; }
+    QPushButton* okButton() const { return ok_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+    // Takes the choice unless the size is not a valid one, which it reports.
+    void accept() override;
+
+private:
+    std::optional<float> typedSize() const;
+    QString familyName() const;
+    void familyTyped(const QString& text);
+    void sizeTyped(const QString& text);
+    void updateSample();
+
+    float openingSize_;
+    bool typing_ = false;
+    QString lastFamilyTyped_;
+    QLineEdit* familyEdit_ = nullptr;
+    QListWidget* familyList_ = nullptr;
+    QLineEdit* styleEdit_ = nullptr;
+    QListWidget* styleList_ = nullptr;
+    QLineEdit* sizeEdit_ = nullptr;
+    QListWidget* sizeList_ = nullptr;
+    QGroupBox* effectsGroup_ = nullptr;
+    QCheckBox* strikeout_ = nullptr;
+    QCheckBox* underline_ = nullptr;
+    QComboBox* colorBox_ = nullptr;
+    QLabel* sample_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+};
+
+}  // namespace toolkit::qt

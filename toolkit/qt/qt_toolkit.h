@@ -1,0 +1,81 @@
+// The window toolkit on Qt 6 Widgets: every window a fixed-size top-level
+// widget laid out in twips converted with the screen's logical DPI, every
+// control a standard Qt widget, every handler run through one dispatch that
+// stops once the program has ended and turns an uncaught failure into a
+// message box and exit status 1.
+#pragma once
+
+#include "toolkit/toolkit.h"
+
+#include <memory>
+#include <string>
+
+class QApplication;
+class QColor;
+class QFont;
+class QWidget;
+
+namespace toolkit::qt {
+
+// What the windows and controls of this toolkit are on the screen; tests and
+// the program's start-up reach the Qt widget through it (see widgetOf).
+class Native {
+public:
+    virtual ~Native() = default;
+    virtual QWidget* widget() const = 0;
+};
+
+// The Qt widget behind a window or control created by the Qt toolkit, or
+// nullptr when it is not one of them (a timer or menu command has none).
+template <class T>
+QWidget* widgetOf(T& made) {
+    const auto* native = dynamic_cast<const Native*>(&made);
+    return native != nullptr ? native->widget() : nullptr;
+}
+
+// Twips to device-independent pixels with the primary screen's logical DPI:
+// round(twips * dpi / 1440).
+int twipsToPixelsX(Twips twips);
+int twipsToPixelsY(Twips twips);
+
+// A QFont for the toolkit's font values, starting from `base`. A family that
+// is not installed gets a style hint from its name (sans, mono, script, else
+// serif) so that fontconfig's stand-in has the right character.
+QFont toQFont(const Font& font, const QFont& base);
+
+// 0x00BBGGRR to a QColor; a value outside 0..0xFFFFFF (such as a system
+// colour) gives the palette's text colour.
+QColor toQColor(Color color);
+
+class QtToolkit : public Toolkit {
+public:
+    // Creates the QApplication (application name "Tarvelin").
+    QtToolkit(int& argc, char** argv);
+    // Uses the QApplication that already exists (tests).
+    QtToolkit();
+    ~QtToolkit() override;
+    QtToolkit(const QtToolkit&) = delete;
+    QtToolkit& operator=(const QtToolkit&) = delete;
+
+    // Runs the event loop until end() or an uncaught failure; gives the exit
+    // status (0 after end(), 1 after a failure).
+    int run();
+
+    // True once end() was called or a handler failed.
+    bool ended() const;
+
+    std::unique_ptr<Window> createWindow(const WindowDesign& design) override;
+    std::unique_ptr<FontDialog> createFontDialog() override;
+    std::string inputBox(const std::string& prompt, Echo echo = Echo::Normal) override;
+    void msgBox(const std::string& text) override;
+    void end() override;
+    void later(Handler handler) override;
+    std::string decimalSeparator() const override;
+
+    struct Core;
+
+private:
+    std::shared_ptr<Core> core_;
+};
+
+}  // namespace toolkit::qt

@@ -1,0 +1,376 @@
+// The Qt toolkit with real widgets on the offscreen platform.
+#include "toolkit/qt/font_chooser.h"
+#include "toolkit/qt/qt_toolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+
+using namespace toolkit;
+using toolkit::qt::FontChooser;
+using toolkit::qt::QtToolkit;
+using toolkit::qt::widgetOf;
+
+namespace {
+
+constexpr int patience = 10000;  // ms: generous, never a speed test
+
+int pxX(Twips twips) {
+    return static_cast<int>(std::lround(twips * QGuiApplication::primaryScreen()->logicalDotsPerInchX() / 1440.0));
+}
+int pxY(Twips twips) {
+    return static_cast<int>(std::lround(twips * QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 1440.0));
+}
+
+// Plays the user at the next modal dialog: `answer` gets it once it is up.
+void atNextDialog(std::function<void(QWidget*)> answer) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, answer = std::move(answer)] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            answer(dialog);
+        }
+    });
+    poll->start();
+}
+
+// Runs the event loop until `done` or the patience runs out.
+bool waitFor(const std::function<bool()>& done, int ms = patience) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            loop.quit();
+        }
+    });
+    check.start(5);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    if (!done()) {
+        loop.exec();
+    }
+    return done();
+}
+
+TEST(QtToolkit, PlacesInPixelsFromTwips) {
+    QtToolkit tk;
+    auto plain = tk.createWindow({"Plain", 4800, 3600, "nosuchpicture"});
+    QWidget* label = widgetOf(plain->addLabel({"Hi", {120, 240, 2400, 375}}));
+    plain->show();
+    QWidget* form = widgetOf(*plain);
+    EXPECT_EQ(form->size(), QSize(pxX(4800), pxY(3600)));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());  // not resizable
+    EXPECT_EQ(label->mapTo(form, QPoint(0, 0)), QPoint(pxX(120), pxY(240)));
+    EXPECT_EQ(label->size(), QSize(pxX(2400), pxY(375)));
+    EXPECT_TRUE(form->windowIcon().isNull());
+    EXPECT_EQ(form->windowTitle(), "Plain");
+
+    auto menu = tk.createWindow({"Menu", 4800, 3600});
+    menu->addMenuCommand("&Settings");
+    QWidget* button = widgetOf(menu->addCommandButton({"OK", {120, 240, 1200, 375}}));
+    menu->show();
+    const int bar = widgetOf(*menu)->findChild<QMenuBar*>()->height();
+    EXPECT_GT(bar, 0);
+    EXPECT_EQ(widgetOf(*menu)->size(), QSize(pxX(4800), pxY(3600) + bar));
+    EXPECT_EQ(button->mapTo(widgetOf(*menu), QPoint(0, 0)), QPoint(pxX(120), bar + pxY(240)));
+}
+
+TEST(QtToolkit, LabelFontColourAlignment) {
+    QtToolkit tk;
+    auto window = tk.createWindow({"Labels", 4800, 3600});
+    Label& label = window->addLabel(
+        {"A & B", {0, 0, 2400, 600}, 0, Alignment::Center, Font{"Jester", 14.25F, true}, 0x00112233});
+    auto* q = static_cast<QLabel*>(widgetOf(label));
+    EXPECT_EQ(q->text(), "A & B");
+    EXPECT_EQ(q->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(q->wordWrap());
+    EXPECT_EQ(q->alignment(), Qt::AlignHCenter | Qt::AlignTop);
+    EXPECT_EQ(q->palette().color(QPalette::WindowText), QColor(0x33, 0x22, 0x11));
+    EXPECT_DOUBLE_EQ(q->font().pointSizeF(), 14.25);
+    EXPECT_TRUE(q->font().bold());
+    EXPECT_EQ(q->font().styleHint(), QFont::Serif);  // a serif stands in for the missing face
+
+    label.setFontStrikethru(true);
+    label.setFontUnderline(true);
+    label.setFontItalic(true);
+    label.setForeColor(0x0000FF);
+    EXPECT_TRUE(q->font().strikeOut());
+    EXPECT_TRUE(q->font().underline());
+    EXPECT_TRUE(q->font().italic());
+    EXPECT_EQ(q->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(label.font(), (Font{"Jester", 14.25F, true, true, true, true}));
+    EXPECT_THROW(label.setFontSize(0), Failure);
+    EXPECT_FLOAT_EQ(label.font().size, 14.25F);
+
+    Label& plain = window->addLabel({"Plain", {0, 600, 2400, 300}});
+    EXPECT_EQ(plain.font().name, QApplication::font(widgetOf(plain)).family().toStdString());
+}
+
+TEST(QtToolkit, TimerFiresAndIntervalZeroNever) {
+    QtToolkit tk;
+    auto window = tk.createWindow({"Timers", 1000, 1000});
+    int ticks = 0;
+    int never = 0;
+    Timer& timer = window->addTimer(true, 10);
+    timer.onTimer([&] { ++ticks; });
+    Timer& zero = window->addTimer(true, 0);
+    zero.onTimer([&] { ++never; });
+    EXPECT_TRUE(waitFor([&] { return ticks >= 2; }));
+    timer.setEnabled(false);
+    EXPECT_FALSE(waitFor([&] { return never > 0; }, 200));
+    EXPECT_THROW(zero.setInterval(-1), Failure);
+    EXPECT_EQ(zero.interval(), 0);
+}
+
+TEST(QtToolkit, OptionButtonsExclusiveAndOnlyUserClicksRaiseClick) {
+    QtToolkit tk;
+    auto window = tk.createWindow({"Options", 4800, 3600});
+    OptionButton& a = window->addOptionButton({"A", {0, 0, 1200, 300}, 0, true});
+    OptionButton& b = window->addOptionButton({"B", {0, 300, 1200, 300}, 1});
+    OptionButton& c = window->addOptionButton({"C", {0, 600, 1200, 300}, 2});
+    int clicks = 0;
+    for (OptionButton* option : {&a, &b, &c}) {
+        option->onClick([&] { ++clicks; });
+    }
+    b.setValue(true);
+    EXPECT_FALSE(a.value());
+    EXPECT_TRUE(b.value());
+    EXPECT_EQ(clicks, 0);
+    static_cast<QAbstractButton*>(widgetOf(c))->click();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(b.value());
+    EXPECT_TRUE(c.value());
+    c.setValue(false);  // none chosen
+    EXPECT_FALSE(a.value() || b.value() || c.value());
+
+    CheckBox& check = window->addCheckBox({"Check", {0, 900, 1200, 300}, 3, CheckBox::checked});
+    EXPECT_EQ(check.value(), CheckBox::checked);
+    check.setEnabled(false);
+    EXPECT_FALSE(widgetOf(check)->isEnabled());
+    EXPECT_THROW(check.setValue(7), Failure);
+}
+
+TEST(QtToolkit, KeyboardDefaultCancelMenuAndTabOrder) {
+    QtToolkit tk;
+    auto window = tk.createWindow({"Keys", 4800, 3600});
+    int ok = 0;
+    int cancel = 0;
+    int settings = 0;
+    window->addMenuCommand("&Settings").onClick([&] { ++settings; });
+    TextBox& memo = window->addTextBox({"", {0, 1200, 2400, 900}, 1, true});
+    TextBox& name = window->addTextBox({"Ann", {0, 0, 2400, 300}, 0});
+    window->addCommandButton({"OK", {0, 2400, 1200, 375}, 2, true}).onClick([&] { ++ok; });
+    window->addCommandButton({"Cancel", {1400, 2400, 1200, 375}, 3, false, true}).onClick([&] { ++cancel; });
+    window->show();
+    QWidget* form = widgetOf(*window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    EXPECT_EQ(QApplication::focusWidget(), widgetOf(name));  // the first by tab index
+    EXPECT_EQ(widgetOf(name)->nextInFocusChain(), widgetOf(memo));
+
+    QTest::keyClick(widgetOf(name), Qt::Key_Return);
+    EXPECT_EQ(ok, 1);
+    QTest::keyClick(widgetOf(memo), Qt::Key_Return);  // a new line, not OK
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(memo.text(), "\n");
+    QTest::keyClick(widgetOf(name), Qt::Key_Escape);
+    EXPECT_EQ(cancel, 1);
+    QTest::keyClick(widgetOf(name), Qt::Key_S, Qt::AltModifier);  // QMenuBar runs a command at once
+    EXPECT_EQ(settings, 1);
+    EXPECT_EQ(QApplication::focusWidget(), widgetOf(name));  // the menu bar keeps no keyboard mode
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+    EXPECT_EQ(name.text(), "Annx");
+}
+
+TEST(QtToolkit, FrameCloseAsksTheHandlerElseHides) {
+    QtToolkit tk;
+    auto asks = tk.createWindow({"Asks", 1000, 1000});
+    int asked = 0;
+    asks->onFrameClose([&] { ++asked; });
+    asks->show();
+    widgetOf(*asks)->close();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(asks->visible());  // the handler decides
+
+    auto hides = tk.createWindow({"Hides", 1000, 1000});
+    hides->show();
+    widgetOf(*hides)->close();
+    EXPECT_FALSE(hides->visible());
+}
+
+TEST(QtToolkit, InputBoxAnsweredCancelledAndMasked) {
+    QtToolkit tk;
+    atNextDialog([](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Tarvelin");
+        auto* edit = dialog->findChild<QLineEdit*>();
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+        QTest::keyClicks(edit, "Zo");
+        edit->insert(QString::fromUtf8("\u00EB"));  // typed UTF-8 comes back whole
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_EQ(tk.inputBox("Your name?"), "Zoë");
+
+    atNextDialog([](QWidget* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>();
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(edit, "secret");
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_EQ(tk.inputBox("Password?", Echo::Password), "");
+}
+
+TEST(QtToolkit, UncaughtFailureShowsItAndEndsWithStatusOne) {
+    QtToolkit tk;
+    auto window = tk.createWindow({"Main", 1000, 1000});
+    window->show();
+    QString shown;
+    atNextDialog([&shown](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "Tarvelin");
+        shown = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    bool after = false;
+    tk.later([] { throw std::runtime_error("Overflow"); });
+    tk.later([&] { after = true; });
+    EXPECT_EQ(tk.run(), 1);
+    EXPECT_EQ(shown, "Overflow");
+    EXPECT_FALSE(after);
+    EXPECT_FALSE(window->visible());
+}
+
+TEST(QtToolkit, EndStopsPendingTimerAndLater) {
+    QtToolkit tk;
+    auto window = tk.createWindow({"Main", 1000, 1000});
+    window->show();
+    Timer& timer = window->addTimer(false, 1);
+    bool ran = false;
+    timer.onTimer([&] { ran = true; });
+    tk.later([&] {
+        timer.setEnabled(true);
+        tk.later([&] { ran = true; });
+        tk.end();
+    });
+    EXPECT_EQ(tk.run(), 0);
+    QTest::qWait(50);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(window->visible());
+}
+
+TEST(QtToolkit, WindowUnloadedByItsOwnHandler) {
+    QtToolkit tk;
+    auto window = tk.createWindow({"Unloads", 2000, 1000});
+    CommandButton& button = window->addCommandButton({"Close", {0, 0, 1200, 375}});
+    button.onClick([&] { window.reset(); });
+    window->show();
+    QPointer<QWidget> form = widgetOf(*window);
+    tk.later([&] { static_cast<QAbstractButton*>(widgetOf(button))->click(); });
+    EXPECT_EQ(tk.run(), 0);  // the last window gone, nothing is left to run
+    EXPECT_EQ(window, nullptr);
+    EXPECT_TRUE(form.isNull());
+}
+
+TEST(QtToolkit, FontChooserOpensOnValuesAndCancelChangesNothing) {
+    QtToolkit tk;
+    auto dialog = tk.createFontDialog();
+    const Font opening{"Jester", 14.25F, true, true, true, false};
+    dialog->font = opening;
+    dialog->color = 0x808000;  // Teal
+    dialog->flags = FontDialog::screenFonts | FontDialog::effects;
+    atNextDialog([](QWidget* shown) {
+        auto* chooser = dynamic_cast<FontChooser*>(shown);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->windowTitle(), "Font");
+        EXPECT_EQ(chooser->familyEdit()->text(), "Jester");  // kept though not installed
+        ASSERT_NE(chooser->familyList()->currentItem(), nullptr);
+        EXPECT_EQ(chooser->familyList()->currentItem()->text(), "Jester");
+        EXPECT_EQ(chooser->styleList()->currentItem()->text(), "Bold Italic");
+        EXPECT_EQ(chooser->sizeEdit()->text(), QLocale().toString(14.25));
+        EXPECT_TRUE(chooser->underlineBox()->isChecked());
+        EXPECT_FALSE(chooser->strikeoutBox()->isChecked());
+        EXPECT_EQ(chooser->colorBox()->currentText(), "Teal");
+        EXPECT_TRUE(chooser->effectsGroup()->isVisibleTo(chooser));
+        chooser->strikeoutBox()->setChecked(true);
+        chooser->cancelButton()->click();
+    });
+    dialog->showFont();
+    EXPECT_EQ(dialog->font, opening);
+    EXPECT_EQ(dialog->color, 0x808000);
+
+    dialog->cancelError = true;
+    dialog->flags = FontDialog::screenFonts;
+    dialog->color = 0x123456;
+    atNextDialog([](QWidget* shown) {
+        auto* chooser = dynamic_cast<FontChooser*>(shown);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_FALSE(chooser->effectsGroup()->isVisibleTo(chooser));
+        EXPECT_EQ(chooser->colorBox()->currentText(), "Custom");
+        chooser->reject();
+    });
+    try {
+        dialog->showFont();
+        ADD_FAILURE() << "no Failure on Cancel";
+    } catch (const Failure& failure) {
+        EXPECT_STREQ(failure.what(), "Cancel was selected.");
+    }
+    EXPECT_EQ(dialog->font, opening);
+}
+
+TEST(QtToolkit, FontChooserChoiceComesBackWhole) {
+    QtToolkit tk;
+    auto dialog = tk.createFontDialog();
+    dialog->flags = FontDialog::effects;
+    QString family;
+    atNextDialog([&family](QWidget* shown) {
+        auto* chooser = dynamic_cast<FontChooser*>(shown);
+        ASSERT_NE(chooser, nullptr);
+        QListWidget* families = chooser->familyList();
+        families->setCurrentRow(families->currentRow() == 0 ? 1 : 0);
+        family = families->currentItem()->text();
+        EXPECT_EQ(chooser->familyEdit()->text(), family);
+        chooser->styleList()->setCurrentRow(2);  // Bold
+        chooser->sizeEdit()->clear();
+        QTest::keyClicks(chooser->sizeEdit(), QLocale().toString(11.5));
+        chooser->strikeoutBox()->setChecked(true);
+        chooser->colorBox()->setCurrentIndex(chooser->colorBox()->findText("Red"));
+        EXPECT_EQ(chooser->sample()->font().pointSizeF(), 11.5);
+        EXPECT_TRUE(chooser->sample()->font().strikeOut());
+        chooser->okButton()->click();
+    });
+    dialog->showFont();
+    EXPECT_EQ(dialog->font, (Font{family.toStdString(), 11.5F, true, false, false, true}));
+    EXPECT_EQ(dialog->color, 0x0000FF);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();  // test discovery: no display needed
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
