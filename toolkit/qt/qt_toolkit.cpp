@@ -806,18 +806,33 @@ QColor toQColor(Color color) {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-QtToolkit::QtToolkit(int& argc, char** argv) : core_(std::make_shared<Core>()) {
-    core_->ownedApp = std::make_unique<QApplication>(argc, argv);
+namespace {
+
+// The windows are laid out in twips for an 8-point sans-serif face with
+// Arial's metrics; controls without a font of their own use it, so captions
+// fit their places.
+void setUpApplication() {
     QApplication::setApplicationName(qstr(std::string(appTitle)));
     QApplication::setQuitOnLastWindowClosed(false);  // the program ends itself
+    QFont font("Arial");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    QApplication::setFont(font);
+}
+
+}  // namespace
+
+QtToolkit::QtToolkit(int& argc, char** argv) : core_(std::make_shared<Core>()) {
+    core_->ownedApp = std::make_unique<QApplication>(argc, argv);
+    QGuiApplication::setDesktopFileName("tarvelin");
+    setUpApplication();
 }
 
 QtToolkit::QtToolkit() : core_(std::make_shared<Core>()) {
     if (qApp == nullptr) {
         throw Failure("QtToolkit() needs a QApplication");
     }
-    QApplication::setApplicationName(qstr(std::string(appTitle)));
-    QApplication::setQuitOnLastWindowClosed(false);
+    setUpApplication();
 }
 
 QtToolkit::~QtToolkit() = default;

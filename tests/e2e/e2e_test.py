@@ -1,0 +1,115 @@
+"""End-to-end tests: the real program under a virtual X display.
+
+Usage: e2e_test.py PROGRAM [unittest names...]
+"""
+
+import sys
+import time
+import unittest
+
+from harness import Session
+
+PROGRAM = None
+
+# The welcome window's client width and the OK button's centre, in twips.
+WELCOME_WIDTH = 5565
+OK_CENTRE = (2160 + 1335 // 2, 2940 - (2400 + 375 // 2))
+
+
+def settings_lines(message="Saved message", title="Saved title", auto=True, seconds="2"):
+    return ['"%s"' % message, '"%s"' % title, '"DejaVu Sans"', "20", "#TRUE#", "#FALSE#",
+            "#FALSE#", "#FALSE#", "255", "#FALSE#", '""', "#TRUE#" if auto else "#FALSE#",
+            '"%s"' % seconds]
+
+
+class E2ETest(unittest.TestCase):
+    def setUp(self):
+        self.s = Session(PROGRAM)
+        self.addCleanup(self.s.close)
+
+    def assertEndsWithin(self, seconds):
+        status = self.s.exit_status(seconds)
+        self.assertIsNotNone(status, "the program is still running")
+        self.assertEqual(status, 0)
+
+
+class WelcomeWindow(E2ETest):
+    def test_first_start_is_titled_welcome_and_ok_by_keyboard_ends_it(self):
+        w = self.s.start()
+        self.assertEqual(self.s.title(w), "Welcome")
+        self.s.key(w, "space")
+        self.assertEndsWithin(10)
+
+    def test_enter_on_ok_ends_it(self):
+        w = self.s.start()
+        self.s.key(w, "Return")
+        self.assertEndsWithin(10)
+
+    def test_ok_by_mouse_ends_it(self):
+        w = self.s.start()
+        self.s.click_at_twips(w, WELCOME_WIDTH, *OK_CENTRE)
+        self.assertEndsWithin(10)
+
+    def test_saved_settings_show_and_close_it_after_their_seconds(self):
+        self.s.write_settings(settings_lines(seconds="2"))
+        w = self.s.start()
+        self.assertEqual(self.s.title(w), "Saved title")
+        remaining = 1.5 - self.s.elapsed()
+        if remaining > 0:
+            self.assertIsNone(self.s.exit_status(remaining), "ended before 1.5 s")
+        self.assertEndsWithin(6 - self.s.elapsed())
+
+    def test_auto_close_off_keeps_it_open(self):
+        self.s.write_settings(settings_lines(auto=False, seconds="1"))
+        self.s.start()
+        time.sleep(3)
+        self.assertTrue(self.s.running())
+
+
+class SettingsDialog(E2ETest):
+    def test_keyboard_only_settings_apply_at_once_and_are_saved(self):
+        w = self.s.start()
+        self.s.key(w, "alt+s")
+        d = self.s.wait_for_title("Settings")
+        self.s.type(d, "Hello from the keyboard")      # the message box has the focus
+        self.s.key(d, "Tab")
+        self.s.type(d, "Keyboard title")
+        # OK, Cancel, Font, Use Password, then the chosen option; the arrow
+        # keys move between options
+        self.s.key(d, "Tab", "Tab", "Tab", "Tab", "Tab", "Right")
+        self.s.key(d, "Tab", "ctrl+a")
+        self.s.type(d, "2")
+        # message, title, then OK
+        self.s.key(d, "Tab", "Tab", "Tab", "space")
+        self.s.wait_for_title("Keyboard title", timeout=5)
+        pressed = time.monotonic()
+        status = self.s.exit_status(8)
+        self.assertEqual(status, 0, "ends by itself")
+        self.assertGreater(time.monotonic() - pressed, 1.0)
+
+        lines = self.s.read_settings().split("\r\n")
+        self.assertEqual(lines[0], '"Hello from the keyboard"')
+        self.assertEqual(lines[1], '"Keyboard title"')
+        self.assertEqual(lines[9:14], ["#FALSE#", '""', "#TRUE#", '"2"', ""])
+
+        w = self.s.start()
+        self.assertEqual(self.s.title(w), "Keyboard title")
+
+
+class AboutBox(E2ETest):
+    def test_about_pauses_the_close_timer_until_its_ok(self):
+        self.s.write_settings(settings_lines(seconds="2"))
+        w = self.s.start()
+        self.s.key(w, "alt+a")
+        a = self.s.wait_for_title("Tarvelin", timeout=5)
+        time.sleep(4)
+        self.assertTrue(self.s.running(), "paused while the about box is open")
+        self.s.key(a, "Return")
+        closed = time.monotonic()
+        self.assertEqual(self.s.exit_status(8), 0)
+        self.assertGreater(time.monotonic() - closed, 1.0)
+
+
+if __name__ == "__main__":
+    PROGRAM = sys.argv[1]
+    unittest.main(argv=[sys.argv[0], "-v", *sys.argv[2:]])
