@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QWidget>
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,7 +41,7 @@ void writeSettings(const std::filesystem::path& dir) {
            "#FALSE#\r\n#FALSE#\r\n255\r\n#FALSE#\r\n\"\"\r\n#FALSE#\r\n\"10\"\r\n";
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -52,6 +51,8 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
 
     QApplication app(argc, argv);
+    // The offscreen platform warns about every raise(); the numbers matter here.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -31,9 +31,9 @@ Form1::Form1(Toolkit& toolkit)
           .alignment = Alignment::Center,
           .font = Font{.name = "Times New Roman", .size = 14.25F},
       })),
-      Command1(window->addCommandButton({.caption = "OK", .place = {2160, 2400, 1335, 375}, .tabIndex = 1})),
-      mnuChange(window->addMenuCommand("&Settings")),
-      mnuAbout(window->addMenuCommand("&About")),
+      Command1(window->addCommandButton(
+          {.caption = "OK", .place = {2160, 2400, 1335, 375}, .tabIndex = 1})),
+      mnuChange(window->addMenuCommand("&Settings")), mnuAbout(window->addMenuCommand("&About")),
       Timer1(window->addTimer(true, 0)) {
     Form_Load();
     Command1.onClick([this] { Command1_Click(); });
@@ -47,7 +47,9 @@ Form1::Form1(Toolkit& toolkit)
 
 Form1::~Form1() = default;
 
-void Form1::Show() { window->show(); }
+void Form1::Show() {
+    window->show();
+}
 
 // Applies the settings file in order; the first value the window cannot take
 // ends the load silently, keeping what was applied before it.
@@ -77,9 +79,13 @@ void Form1::Form_Load() {
     }
 }
 
-void Form1::Command1_Click() { tk.end(); }
+void Form1::Command1_Click() {
+    tk.end();
+}
 
-void Form1::Timer1_Timer() { tk.end(); }
+void Form1::Timer1_Timer() {
+    tk.end();
+}
 
 // The settings gate: the close timer stops first, every time; a password set
 // at start must be given before the dialog shows.
@@ -95,7 +101,9 @@ void Form1::mnuChange_Click() {
     showForm2();
 }
 
-void Form1::mnuAbout_Click() { showForm3(); }
+void Form1::mnuAbout_Click() {
+    showForm3();
+}
 
 Form2& Form1::showForm2() {
     if (!form2) {
@@ -115,8 +123,12 @@ Form3& Form1::showForm3() {
 
 // A form unloads itself from its own event, so it is discarded only once
 // that event has been handled.
-void Form1::unloadForm2() { tk.later([this] { form2.reset(); }); }
+void Form1::unloadForm2() {
+    tk.later([this] { form2.reset(); });
+}
 
-void Form1::unloadForm3() { tk.later([this] { form3.reset(); }); }
+void Form1::unloadForm3() {
+    tk.later([this] { form3.reset(); });
+}
 
-}  // namespace forms
+} // namespace forms

@@ -21,7 +21,7 @@ class Form3;
 int closeTimerInterval(const settings::Value& seconds, const std::string& decimalSeparator);
 
 class Form1 {
-public:
+  public:
     // Loads the window: creates its controls with their design values and
     // applies the settings file. Show() then puts it on the screen.
     explicit Form1(toolkit::Toolkit& tk);
@@ -54,7 +54,7 @@ public:
     std::unique_ptr<Form2> form2;
     std::unique_ptr<Form3> form3;
 
-private:
+  private:
     void Form_Load();
     void Command1_Click();
     void Timer1_Timer();
@@ -62,4 +62,4 @@ private:
     void mnuAbout_Click();
 };
 
-}  // namespace forms
+} // namespace forms

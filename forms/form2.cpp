@@ -13,23 +13,34 @@ Form2::Form2(Toolkit& toolkit, Form1& welcome)
       window(tk.createWindow({.caption = "Settings", .clientWidth = 6435, .clientHeight = 3165})),
       Label1(window->addLabel(
           {.caption = "Type message text here:", .place = {120, 0, 2295, 255}, .tabIndex = 1})),
-      messageText(window->addTextBox({.place = {840, 360, 3615, 1215}, .tabIndex = 0, .multiLine = true})),
-      Command3(window->addCommandButton({.caption = "Font", .place = {4560, 480, 975, 375}, .tabIndex = 6})),
+      messageText(
+          window->addTextBox({.place = {840, 360, 3615, 1215}, .tabIndex = 0, .multiLine = true})),
+      Command3(window->addCommandButton(
+          {.caption = "Font", .place = {4560, 480, 975, 375}, .tabIndex = 6})),
       Label3(window->addLabel(
           {.caption = "Auto Disappear:", .place = {4800, 1080, 1455, 255}, .tabIndex = 8})),
       off_option(window->addOptionButton(
           {.caption = "Off", .place = {4800, 1440, 615, 195}, .tabIndex = 9, .value = true})),
-      on_option(window->addOptionButton({.caption = "On", .place = {5400, 1440, 735, 195}, .tabIndex = 10})),
-      Label2(window->addLabel(
-          {.caption = "Type title bar text here:", .place = {120, 1680, 2055, 255}, .tabIndex = 3})),
-      Label4(window->addLabel({.caption = "Interval:", .place = {4800, 1800, 1215, 255}, .tabIndex = 12})),
+      on_option(window->addOptionButton(
+          {.caption = "On", .place = {5400, 1440, 735, 195}, .tabIndex = 10})),
+      Label2(window->addLabel({.caption = "Type title bar text here:",
+                               .place = {120, 1680, 2055, 255},
+                               .tabIndex = 3})),
+      Label4(window->addLabel(
+          {.caption = "Interval:", .place = {4800, 1800, 1215, 255}, .tabIndex = 12})),
       titleText(window->addTextBox({.place = {840, 2040, 3615, 375}, .tabIndex = 2})),
-      time_text(window->addTextBox({.text = "10", .place = {4800, 2040, 615, 285}, .tabIndex = 11})),
-      Label5(window->addLabel({.caption = "seconds", .place = {5520, 2040, 735, 255}, .tabIndex = 13})),
-      passCheck(window->addCheckBox({.caption = "Use Password", .place = {840, 2760, 2175, 255}, .tabIndex = 7})),
-      Command1(window->addCommandButton({.caption = "OK", .place = {3360, 2760, 1095, 375}, .tabIndex = 4})),
-      Command2(window->addCommandButton(
-          {.caption = "Cancel", .place = {4560, 2760, 1095, 375}, .tabIndex = 5, .isCancel = true})),
+      time_text(
+          window->addTextBox({.text = "10", .place = {4800, 2040, 615, 285}, .tabIndex = 11})),
+      Label5(window->addLabel(
+          {.caption = "seconds", .place = {5520, 2040, 735, 255}, .tabIndex = 13})),
+      passCheck(window->addCheckBox(
+          {.caption = "Use Password", .place = {840, 2760, 2175, 255}, .tabIndex = 7})),
+      Command1(window->addCommandButton(
+          {.caption = "OK", .place = {3360, 2760, 1095, 375}, .tabIndex = 4})),
+      Command2(window->addCommandButton({.caption = "Cancel",
+                                         .place = {4560, 2760, 1095, 375},
+                                         .tabIndex = 5,
+                                         .isCancel = true})),
       CommonDialog1(tk.createFontDialog()) {
     Form_Load();
     on_option.onClick([this] { on_option_Click(); });
@@ -64,7 +75,8 @@ void Form2::Form_Load() {
         CommonDialog1->font.strikethru = line[7].toBoolean();
         CommonDialog1->color = line[8].toLong();
         time_text.setText(line[12].toText());
-        passCheck.setValue(line[9] == settings::passwordSet ? CheckBox::checked : CheckBox::unchecked);
+        passCheck.setValue(line[9] == settings::passwordSet ? CheckBox::checked
+                                                            : CheckBox::unchecked);
         on_option.setValue(autoOn);
         off_option.setValue(!autoOn);
         time_text.setEnabled(autoOn);
@@ -73,15 +85,20 @@ void Form2::Form_Load() {
     }
 }
 
-void Form2::on_option_Click() { time_text.setEnabled(true); }
+void Form2::on_option_Click() {
+    time_text.setEnabled(true);
+}
 
-void Form2::off_option_Click() { time_text.setEnabled(false); }
+void Form2::off_option_Click() {
+    time_text.setEnabled(false);
+}
 
 // The chosen font applies to the welcome label at once; only OK saves it.
 void Form2::Command3_Click() {
     CommonDialog1->cancelError = true;
     try {
-        CommonDialog1->flags = FontDialog::screenFonts | FontDialog::printerFonts | FontDialog::effects;
+        CommonDialog1->flags =
+            FontDialog::screenFonts | FontDialog::printerFonts | FontDialog::effects;
         CommonDialog1->showFont();
         const Font chosen = CommonDialog1->font;
         form1.msgLabel.setFontName(chosen.name);
@@ -138,7 +155,9 @@ void Form2::Command1_Click() {
     window->hide();
 }
 
-void Form2::Command2_Click() { Unload(); }
+void Form2::Command2_Click() {
+    Unload();
+}
 
 void Form2::Unload() {
     window->hide();
@@ -152,7 +171,8 @@ bool Form2::intervalAccepted() {
     } catch (const std::runtime_error&) {
         const std::string sep = tk.decimalSeparator();
         tk.msgBox("The interval \"" + time_text.text() +
-                  "\" is not a number of seconds the window can wait.\n\nType a number from 0 to 2147483" +
+                  "\" is not a number of seconds the window can wait.\n\nType a number from 0 to "
+                  "2147483" +
                   sep + "647, such as 10 or 2" + sep + "5. With 0 the window stays open.");
         time_text.setFocus();
         return false;
@@ -164,7 +184,8 @@ bool Form2::intervalAccepted() {
 // is needed to open the settings.
 std::string Form2::askNewPassword() {
     for (;;) {
-        std::string first = tk.inputBox("Input the password you would like to use.", Echo::Password);
+        std::string first =
+            tk.inputBox("Input the password you would like to use.", Echo::Password);
         if (first.empty()) {
             return first;
         }
@@ -175,4 +196,4 @@ std::string Form2::askNewPassword() {
     }
 }
 
-}  // namespace forms
+} // namespace forms

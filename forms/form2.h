@@ -15,7 +15,7 @@ namespace forms {
 class Form1;
 
 class Form2 {
-public:
+  public:
     // Loads the dialog: creates its controls and fills them from the file.
     Form2(toolkit::Toolkit& tk, Form1& form1);
     Form2(const Form2&) = delete;
@@ -42,7 +42,7 @@ public:
 
     bool autoOn = false;
 
-private:
+  private:
     void Form_Load();
     void on_option_Click();
     void off_option_Click();
@@ -55,4 +55,4 @@ private:
     std::string askNewPassword();
 };
 
-}  // namespace forms
+} // namespace forms

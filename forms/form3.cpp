@@ -9,7 +9,8 @@ using namespace toolkit;
 Form3::Form3(Toolkit& toolkit, Form1& welcome)
     : tk(toolkit), form1(welcome),
       window(tk.createWindow({.caption = "Tarvelin", .clientWidth = 2985, .clientHeight = 3120})),
-      Picture1(window->addPictureBox({.picture = "tarvelin", .place = {240, 120, 495, 495}, .tabIndex = 1})),
+      Picture1(window->addPictureBox(
+          {.picture = "tarvelin", .place = {240, 120, 495, 495}, .tabIndex = 1})),
       Label1(window->addLabel({.caption = "Tarvelin",
                                .place = {960, 120, 2055, 495},
                                .tabIndex = 2,
@@ -55,4 +56,4 @@ void Form3::Command1_Click() {
     form1.unloadForm3();
 }
 
-}  // namespace forms
+} // namespace forms

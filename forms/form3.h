@@ -12,7 +12,7 @@ namespace forms {
 class Form1;
 
 class Form3 {
-public:
+  public:
     // Loads the about box: creates its controls and pauses the close timer.
     Form3(toolkit::Toolkit& tk, Form1& form1);
     Form3(const Form3&) = delete;
@@ -27,11 +27,11 @@ public:
     toolkit::Label& Label3;
     toolkit::CommandButton& Command1;
 
-    int timerWasOn = 0;  // 1 when this about box paused the close timer
+    int timerWasOn = 0; // 1 when this about box paused the close timer
 
-private:
+  private:
     void Form_Load();
     void Command1_Click();
 };
 
-}  // namespace forms
+} // namespace forms

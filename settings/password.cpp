@@ -1,8 +1,7 @@
 #include "settings/password.h"
 
-#include <sodium.h>
-
 #include <array>
+#include <sodium.h>
 #include <stdexcept>
 #include <string_view>
 
@@ -28,15 +27,14 @@ std::array<unsigned char, crypto_generichash_BYTES> digest(std::string_view text
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::string hashPassword(const std::string& password) {
     requireSodium();
     std::array<char, crypto_pwhash_STRBYTES> out{};
-    if (crypto_pwhash_str_alg(out.data(), password.data(), password.size(),
-                              crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE,
-                              crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    if (crypto_pwhash_str_alg(
+            out.data(), password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+            crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0) {
         throw std::runtime_error("There is not enough memory to protect the password.");
     }
     return out.data();
@@ -52,4 +50,4 @@ bool passwordMatches(const std::string& answer, const std::string& stored) {
     return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-}  // namespace settings
+} // namespace settings

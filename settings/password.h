@@ -16,4 +16,4 @@ std::string hashPassword(const std::string& password);
 // time.
 bool passwordMatches(const std::string& answer, const std::string& stored);
 
-}  // namespace settings
+} // namespace settings

@@ -15,14 +15,14 @@ namespace settings {
 
 // A value that cannot be converted to the kind asked of it.
 class ValueError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A settings file that could not be written; what() names the path and the
 // system's reason.
 class WriteError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -32,7 +32,7 @@ enum class Kind { Empty, Text, Boolean, Number };
 // number, converted where it is used. A default-constructed value is Empty,
 // which converts to the empty text, False and 0.
 class Value {
-public:
+  public:
     Value() = default;
     Value(std::string text) : v_(std::move(text)) {}
     Value(const char* text) : v_(std::string(text)) {}
@@ -49,12 +49,12 @@ public:
     // Texts are read with the given decimal separator; surrounding spaces are
     // allowed, anything else that is not a number is a ValueError.
     double toNumber(const std::string& decimalSeparator = ".") const;
-    float toSingle() const;         // ValueError when out of single range
-    std::int32_t toLong() const;    // rounded half to even; ValueError out of range
+    float toSingle() const;      // ValueError when out of single range
+    std::int32_t toLong() const; // rounded half to even; ValueError out of range
 
     bool operator==(const Value&) const = default;
 
-private:
+  private:
     std::variant<std::monostate, std::string, bool, double> v_;
 };
 
@@ -74,11 +74,11 @@ struct Settings {
     bool fontItalic = false;
     bool fontUnderline = false;
     bool fontStrikethru = false;
-    std::int32_t foreColor = 0;  // 0x00BBGGRR
+    std::int32_t foreColor = 0; // 0x00BBGGRR
     Value passFlag = noPassword;
     std::string password;
     bool autoDisappear = false;
-    std::string interval;  // seconds exactly as typed
+    std::string interval; // seconds exactly as typed
 };
 
 inline constexpr std::size_t valueCount = 13;
@@ -118,4 +118,4 @@ std::string formatSettings(const Settings& s);
 // failure the old file is untouched.
 void writeSettings(const std::string& path, const Settings& s);
 
-}  // namespace settings
+} // namespace settings

@@ -79,11 +79,12 @@ struct FailingValue {
     const char* name;
     int line;
     const char* value;
-    Font font;  // the label's font after the load
-    int color;  // and its colour
+    Font font; // the label's font after the load
+    int color; // and its colour
 };
-void PrintTo(const FailingValue& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const FailingValue& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const Font sizeRefused{"Courier New", 14.25F};
 const Font allApplied{"Courier New", 20.5F, true, false, true, true};
@@ -123,8 +124,9 @@ struct Rounding {
     const char* separator;
     int milliseconds;
 };
-void PrintTo(const Rounding& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const Rounding& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WelcomeWindowInterval : public FormTest, public ::testing::WithParamInterface<Rounding> {};
 
@@ -153,5 +155,5 @@ TEST_F(WelcomeWindow, ClosingByTheFrameEndsTheProgram) {
     EXPECT_EQ(tk.exitStatus, 0);
 }
 
-}  // namespace
-}  // namespace tests
+} // namespace
+} // namespace tests

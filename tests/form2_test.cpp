@@ -1,12 +1,10 @@
 // The settings dialog and the password gate in front of it.
 #include "forms/form2.h"
-
 #include "settings/password.h"
 #include "tests/form_fixture.h"
 
-#include <sys/resource.h>
-
 #include <csignal>
+#include <sys/resource.h>
 
 namespace tests {
 namespace {
@@ -17,7 +15,7 @@ using toolkit::Font;
 using toolkit::fake::FontChoice;
 
 class SettingsDialog : public FormTest {
-protected:
+  protected:
     // Settings on the welcome window's menu, with no password asked.
     forms::Form2& openDialog() {
         tk.click(form1->mnuChange);
@@ -90,10 +88,12 @@ struct DialogState {
     bool timerEnabled;
     int interval_ms;
 };
-void PrintTo(const DialogState& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DialogState& c, std::ostream* os) {
+    *os << c.name;
+}
 
-
-class SettingsDialogOk : public SettingsDialog, public ::testing::WithParamInterface<DialogState> {};
+class SettingsDialogOk : public SettingsDialog,
+                         public ::testing::WithParamInterface<DialogState> {};
 
 TEST_P(SettingsDialogOk, WritesTheFileAndAppliesIt) {
     const auto& c = GetParam();
@@ -115,28 +115,31 @@ TEST_P(SettingsDialogOk, WritesTheFileAndAppliesIt) {
     EXPECT_TRUE(f.form2) << "OK keeps the dialog loaded";
 }
 
-const std::string fontLines = "\"Times New Roman\"\r\n14.25\r\n#FALSE#\r\n#FALSE#\r\n#FALSE#\r\n#FALSE#\r\n0\r\n";
+const std::string fontLines =
+    "\"Times New Roman\"\r\n14.25\r\n#FALSE#\r\n#FALSE#\r\n#FALSE#\r\n#FALSE#\r\n0\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SettingsDialogOk,
-    ::testing::Values(
-        DialogState{"OnTwoSeconds", "Hi", "Hello", true, "2",
-                    "\"Hi\"\r\n\"Hello\"\r\n" + fontLines + "#FALSE#\r\n\"\"\r\n#TRUE#\r\n\"2\"\r\n",
-                    true, 2000},
-        DialogState{"OnFractional", "Two\nlines", "", true, "2.5",
-                    "\"Two\nlines\"\r\n\"\"\r\n" + fontLines +
-                        "#FALSE#\r\n\"\"\r\n#TRUE#\r\n\"2.5\"\r\n",
-                    true, 2500},
-        DialogState{"OnZeroNeverFires", "Hi", "T", true, "0",
-                    "\"Hi\"\r\n\"T\"\r\n" + fontLines + "#FALSE#\r\n\"\"\r\n#TRUE#\r\n\"0\"\r\n",
-                    true, 0},
-        DialogState{"OffKeepsAnyText", "Hi", "T", false, "soon",
-                    "\"Hi\"\r\n\"T\"\r\n" + fontLines + "#FALSE#\r\n\"\"\r\n#FALSE#\r\n\"soon\"\r\n",
-                    false, 0},
-        DialogState{"QuotesSurvive", "Say \"hi\"", "\"T\"", false, "10",
-                    "\"Say \"\"hi\"\"\"\r\n\"\"\"T\"\"\"\r\n" + fontLines +
-                        "#FALSE#\r\n\"\"\r\n#FALSE#\r\n\"10\"\r\n",
-                    false, 0}),
+    ::testing::Values(DialogState{"OnTwoSeconds", "Hi", "Hello", true, "2",
+                                  "\"Hi\"\r\n\"Hello\"\r\n" + fontLines +
+                                      "#FALSE#\r\n\"\"\r\n#TRUE#\r\n\"2\"\r\n",
+                                  true, 2000},
+                      DialogState{"OnFractional", "Two\nlines", "", true, "2.5",
+                                  "\"Two\nlines\"\r\n\"\"\r\n" + fontLines +
+                                      "#FALSE#\r\n\"\"\r\n#TRUE#\r\n\"2.5\"\r\n",
+                                  true, 2500},
+                      DialogState{"OnZeroNeverFires", "Hi", "T", true, "0",
+                                  "\"Hi\"\r\n\"T\"\r\n" + fontLines +
+                                      "#FALSE#\r\n\"\"\r\n#TRUE#\r\n\"0\"\r\n",
+                                  true, 0},
+                      DialogState{"OffKeepsAnyText", "Hi", "T", false, "soon",
+                                  "\"Hi\"\r\n\"T\"\r\n" + fontLines +
+                                      "#FALSE#\r\n\"\"\r\n#FALSE#\r\n\"soon\"\r\n",
+                                  false, 0},
+                      DialogState{"QuotesSurvive", "Say \"hi\"", "\"T\"", false, "10",
+                                  "\"Say \"\"hi\"\"\"\r\n\"\"\"T\"\"\"\r\n" + fontLines +
+                                      "#FALSE#\r\n\"\"\r\n#FALSE#\r\n\"10\"\r\n",
+                                  false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsDialog, OkKeepsTheDialogSoReopeningShowsItsValues) {
@@ -187,7 +190,8 @@ TEST_F(SettingsDialog, FontChoiceAppliesToTheLabelAtOnce) {
     EXPECT_FALSE(fileExists()) << "only OK saves the font";
 
     tk.click(d.Command1);
-    EXPECT_NE(fileBytes().find("\"DejaVu Sans\"\r\n30\r\n#FALSE#\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n65280\r\n"),
+    EXPECT_NE(fileBytes().find(
+                  "\"DejaVu Sans\"\r\n30\r\n#FALSE#\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n65280\r\n"),
               std::string::npos);
 }
 
@@ -216,7 +220,7 @@ TEST_F(SettingsDialog, RefusedFontSizeStopsApplyingButKeepsTheChoice) {
 // ---- The password gate --------------------------------------------------
 
 class SettingsGate : public SettingsDialog {
-protected:
+  protected:
     void startWithPassword(const std::string& storedPassword) {
         auto lines = fullFile();
         lines[9] = "\"true\"";
@@ -238,13 +242,14 @@ TEST_F(SettingsGate, StopsTheTimerFirstEveryTime) {
 
 struct GateCase {
     const char* name;
-    const char* stored;  // empty: a hash of `password` is stored
+    const char* stored; // empty: a hash of `password` is stored
     const char* password;
     const char* answer;
     bool opens;
 };
-void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const GateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SettingsGateAnswer : public SettingsGate, public ::testing::WithParamInterface<GateCase> {};
 
@@ -263,16 +268,17 @@ TEST_P(SettingsGateAnswer, AdmitsOnlyTheRightPassword) {
     EXPECT_FALSE(form1->Timer1.enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SettingsGateAnswer,
-                         ::testing::Values(GateCase{"Right", "", "Open sesame", "Open sesame", true},
-                                           GateCase{"Wrong", "", "Open sesame", "open", false},
-                                           GateCase{"OtherCase", "", "Open sesame", "OPEN SESAME", false},
-                                           GateCase{"EmptyPasswordEmptyAnswer", "", "", "", true},
-                                           GateCase{"EmptyAnswer", "", "x", "", false},
-                                           GateCase{"KeptInTheClearRight", "plain", "", "plain", true},
-                                           GateCase{"KeptInTheClearWrong", "plain", "", "Plain", false},
-                                           GateCase{"KeptInTheClearLonger", "plain", "", "plainer", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsGateAnswer,
+    ::testing::Values(GateCase{"Right", "", "Open sesame", "Open sesame", true},
+                      GateCase{"Wrong", "", "Open sesame", "open", false},
+                      GateCase{"OtherCase", "", "Open sesame", "OPEN SESAME", false},
+                      GateCase{"EmptyPasswordEmptyAnswer", "", "", "", true},
+                      GateCase{"EmptyAnswer", "", "x", "", false},
+                      GateCase{"KeptInTheClearRight", "plain", "", "plain", true},
+                      GateCase{"KeptInTheClearWrong", "plain", "", "Plain", false},
+                      GateCase{"KeptInTheClearLonger", "plain", "", "plainer", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsGate, WrongPasswordMayBeTriedAgain) {
     startWithPassword(settings::hashPassword("pw"));
@@ -392,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsDialogBadInterval,
 
 // Writes past a small size limit fail as on a full disk, for any user.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes) {
         std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &old_);
@@ -404,7 +410,7 @@ public:
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-private:
+  private:
     rlimit old_{};
 };
 
@@ -429,5 +435,5 @@ TEST_F(SettingsDialog, UnwritableFileIsReportedAndTheDialogStaysOpen) {
     EXPECT_FALSE(tk.ended);
 }
 
-}  // namespace
-}  // namespace tests
+} // namespace
+} // namespace tests

@@ -1,13 +1,12 @@
 // The about box and how it pauses the welcome window's close timer.
 #include "forms/form3.h"
-
 #include "tests/form_fixture.h"
 
 namespace tests {
 namespace {
 
 class AboutBox : public FormTest {
-protected:
+  protected:
     // Starts with auto-close On after 2 seconds.
     forms::Form1& startWithTimer() {
         writeFile(fullFile());
@@ -76,12 +75,12 @@ TEST_F(AboutBox, ClosingByTheFrameDoesNotResumeTheTimer) {
 TEST_F(AboutBox, AboutWhileOpenOnlyBringsItForward) {
     auto& f = startWithTimer();
     auto& a = openAbout();
-    f.Timer1.setEnabled(false);  // as the settings gate would
+    f.Timer1.setEnabled(false); // as the settings gate would
     auto& again = openAbout();
     EXPECT_EQ(&again, &a);
     EXPECT_EQ(again.timerWasOn, 1) << "the load does not run again";
     EXPECT_EQ(tk.windowsCreated, 2);
 }
 
-}  // namespace
-}  // namespace tests
+} // namespace
+} // namespace tests

@@ -39,8 +39,19 @@ forms::Form1& FormTest::start() {
 }
 
 std::vector<std::string> fullFile() {
-    return {"\"Good morning\r\nfriend\"", "\"Hello\"", "\"Courier New\"", "20.5", "#TRUE#",
-            "#FALSE#", "#TRUE#", "#TRUE#", "255", "#FALSE#", "\"\"", "#TRUE#", "\"2\""};
+    return {"\"Good morning\r\nfriend\"",
+            "\"Hello\"",
+            "\"Courier New\"",
+            "20.5",
+            "#TRUE#",
+            "#FALSE#",
+            "#TRUE#",
+            "#TRUE#",
+            "255",
+            "#FALSE#",
+            "\"\"",
+            "#TRUE#",
+            "\"2\""};
 }
 
-}  // namespace tests
+} // namespace tests

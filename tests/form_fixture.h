@@ -5,9 +5,8 @@
 #include "forms/form1.h"
 #include "toolkit/fake/fake_toolkit.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +14,7 @@
 namespace tests {
 
 class FormTest : public ::testing::Test {
-protected:
+  protected:
     FormTest();
     ~FormTest() override;
 
@@ -36,4 +35,4 @@ protected:
 // A complete file as the settings dialog writes it.
 std::vector<std::string> fullFile();
 
-}  // namespace tests
+} // namespace tests

@@ -10,4 +10,4 @@ void requireFontSize(float points) {
     }
 }
 
-}  // namespace toolkit
+} // namespace toolkit

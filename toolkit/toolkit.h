@@ -12,15 +12,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace toolkit {
 
-using Twips = int;              // 1/1440 inch
-using Color = std::int32_t;     // 0x00BBGGRR
+using Twips = int;          // 1/1440 inch
+using Color = std::int32_t; // 0x00BBGGRR
 using Handler = std::function<void()>;
 
 inline constexpr Twips twipsPerInch = 1440;
@@ -29,7 +29,7 @@ inline constexpr std::string_view appTitle = "Tarvelin";
 
 // A value a control refuses, or a chooser cancelled with cancelError set.
 class Failure : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -44,7 +44,7 @@ enum class Alignment { Left = 0, Right = 1, Center = 2 };
 
 struct Font {
     std::string name;
-    float size = 0;  // points
+    float size = 0; // points
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -64,13 +64,13 @@ inline constexpr std::int64_t maxInterval = 2147483647;
 // ---- Controls -------------------------------------------------------------
 
 class Label {
-public:
+  public:
     virtual ~Label() = default;
     virtual std::string caption() const = 0;
     virtual void setCaption(const std::string& text) = 0;
     virtual Font font() const = 0;
     virtual void setFontName(const std::string& name) = 0;
-    virtual void setFontSize(float points) = 0;  // Failure when refused
+    virtual void setFontSize(float points) = 0; // Failure when refused
     virtual void setFontBold(bool on) = 0;
     virtual void setFontItalic(bool on) = 0;
     virtual void setFontUnderline(bool on) = 0;
@@ -81,7 +81,7 @@ public:
 
 // What every control that takes the focus has.
 class Control {
-public:
+  public:
     virtual ~Control() = default;
     virtual bool enabled() const = 0;
     virtual void setEnabled(bool on) = 0;
@@ -89,27 +89,27 @@ public:
 };
 
 class TextBox : public Control {
-public:
+  public:
     virtual std::string text() const = 0;
     virtual void setText(const std::string& text) = 0;
 };
 
 class CommandButton : public Control {
-public:
+  public:
     virtual void onClick(Handler handler) = 0;
 };
 
 // Choosing one option button clears the others of its window. value(true)
 // from the program raises no Click; a user's choice does.
 class OptionButton : public Control {
-public:
+  public:
     virtual bool value() const = 0;
     virtual void setValue(bool chosen) = 0;
     virtual void onClick(Handler handler) = 0;
 };
 
 class CheckBox : public Control {
-public:
+  public:
     static constexpr int unchecked = 0;
     static constexpr int checked = 1;
     virtual int value() const = 0;
@@ -117,7 +117,7 @@ public:
 };
 
 class MenuCommand {
-public:
+  public:
     virtual ~MenuCommand() = default;
     virtual void onClick(Handler handler) = 0;
 };
@@ -126,17 +126,17 @@ public:
 // interval has passed; enabling it or changing its interval starts the
 // interval afresh. Interval 0 never fires.
 class Timer {
-public:
+  public:
     virtual ~Timer() = default;
     virtual bool enabled() const = 0;
     virtual void setEnabled(bool on) = 0;
-    virtual int interval() const = 0;           // milliseconds
-    virtual void setInterval(int milliseconds) = 0;  // Failure when negative
+    virtual int interval() const = 0;               // milliseconds
+    virtual void setInterval(int milliseconds) = 0; // Failure when negative
     virtual void onTimer(Handler handler) = 0;
 };
 
 class PictureBox {
-public:
+  public:
     virtual ~PictureBox() = default;
 };
 
@@ -147,7 +147,7 @@ struct LabelDesign {
     Place place{};
     int tabIndex = 0;
     Alignment alignment = Alignment::Left;
-    std::optional<Font> font{};  // none: the toolkit's own font for labels
+    std::optional<Font> font{}; // none: the toolkit's own font for labels
     Color foreColor = black;
 };
 
@@ -155,15 +155,15 @@ struct TextBoxDesign {
     std::string text{};
     Place place{};
     int tabIndex = 0;
-    bool multiLine = false;  // multi-line text boxes get a vertical scroll bar
+    bool multiLine = false; // multi-line text boxes get a vertical scroll bar
 };
 
 struct ButtonDesign {
-    std::string caption{};  // "&" marks the access key
+    std::string caption{}; // "&" marks the access key
     Place place{};
     int tabIndex = 0;
-    bool isDefault = false;  // pressed by Enter anywhere in the window
-    bool isCancel = false;   // pressed by Escape anywhere in the window
+    bool isDefault = false; // pressed by Enter anywhere in the window
+    bool isCancel = false;  // pressed by Escape anywhere in the window
 };
 
 struct OptionDesign {
@@ -181,7 +181,7 @@ struct CheckDesign {
 };
 
 struct PictureDesign {
-    std::string picture{};  // one of the program's pictures, by name
+    std::string picture{}; // one of the program's pictures, by name
     Place place{};
     int tabIndex = 0;
     bool border = false;
@@ -191,7 +191,7 @@ struct WindowDesign {
     std::string caption{};
     Twips clientWidth = 0;
     Twips clientHeight = 0;
-    std::string icon = "tarvelin";  // one of the program's pictures, by name
+    std::string icon = "tarvelin"; // one of the program's pictures, by name
 };
 
 // ---- Forms -----------------------------------------------------------------
@@ -200,7 +200,7 @@ struct WindowDesign {
 // Window is the form's unload. Controls are laid out in twips from the top
 // left of the client area, under the menu bar when there is one.
 class Window {
-public:
+  public:
     virtual ~Window() = default;
     virtual std::string caption() const = 0;
     virtual void setCaption(const std::string& text) = 0;
@@ -219,17 +219,17 @@ public:
     virtual OptionButton& addOptionButton(const OptionDesign& design) = 0;
     virtual CheckBox& addCheckBox(const CheckDesign& design) = 0;
     virtual PictureBox& addPictureBox(const PictureDesign& design) = 0;
-    virtual MenuCommand& addMenuCommand(const std::string& caption) = 0;  // on the menu bar
+    virtual MenuCommand& addMenuCommand(const std::string& caption) = 0; // on the menu bar
     virtual Timer& addTimer(bool enabled, int interval) = 0;
 };
 
 // The font chooser: it holds the font values, shows the chooser starting from
 // them and leaves the user's choice in them.
 class FontDialog {
-public:
+  public:
     static constexpr int screenFonts = 1;
     static constexpr int printerFonts = 2;
-    static constexpr int effects = 256;  // strikethrough, underline and colour
+    static constexpr int effects = 256; // strikethrough, underline and colour
 
     virtual ~FontDialog() = default;
     // A modal chooser. On Cancel the values stay as they were, and with
@@ -245,7 +245,7 @@ public:
 enum class Echo { Normal, Password };
 
 class Toolkit {
-public:
+  public:
     virtual ~Toolkit() = default;
 
     virtual std::unique_ptr<Window> createWindow(const WindowDesign& design) = 0;
@@ -266,4 +266,4 @@ public:
     virtual std::string decimalSeparator() const = 0;
 };
 
-}  // namespace toolkit
+} // namespace toolkit

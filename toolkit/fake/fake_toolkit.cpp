@@ -6,7 +6,7 @@ namespace toolkit::fake {
 namespace {
 
 class FakeLabel : public Label {
-public:
+  public:
     explicit FakeLabel(const LabelDesign& d)
         : caption_(d.caption), font_(d.font.value_or(Font{"Sans Serif", 8.25F})),
           color_(d.foreColor) {}
@@ -25,45 +25,45 @@ public:
     Color foreColor() const override { return color_; }
     void setForeColor(Color color) override { color_ = color; }
 
-private:
+  private:
     std::string caption_;
     Font font_;
     Color color_;
 };
 
 template <class Base> class FakeControl : public Base {
-public:
+  public:
     explicit FakeControl(FakeToolkit& tk) : tk_(tk) {}
     bool enabled() const override { return enabled_; }
     void setEnabled(bool on) override { enabled_ = on; }
     void setFocus() override { tk_.focus = this; }
 
-protected:
+  protected:
     FakeToolkit& tk_;
 
-private:
+  private:
     bool enabled_ = true;
 };
 
 class FakeTextBox : public FakeControl<TextBox> {
-public:
+  public:
     FakeTextBox(FakeToolkit& tk, const TextBoxDesign& d) : FakeControl(tk), text_(d.text) {}
     std::string text() const override { return text_; }
     void setText(const std::string& text) override { text_ = text; }
 
-private:
+  private:
     std::string text_;
 };
 
 class FakeCommandButton : public FakeControl<CommandButton> {
-public:
+  public:
     using FakeControl::FakeControl;
     void onClick(Handler handler) override { click = std::move(handler); }
     Handler click;
 };
 
 class FakeOptionButton : public FakeControl<OptionButton> {
-public:
+  public:
     FakeOptionButton(FakeToolkit& tk, std::vector<FakeOptionButton*>& group, bool value)
         : FakeControl(tk), group_(group), value_(value) {
         group_.push_back(this);
@@ -80,29 +80,29 @@ public:
     void onClick(Handler handler) override { click = std::move(handler); }
     Handler click;
 
-private:
+  private:
     std::vector<FakeOptionButton*>& group_;
     bool value_;
 };
 
 class FakeCheckBox : public FakeControl<CheckBox> {
-public:
+  public:
     FakeCheckBox(FakeToolkit& tk, int value) : FakeControl(tk), value_(value) {}
     int value() const override { return value_; }
     void setValue(int value) override { value_ = value; }
 
-private:
+  private:
     int value_;
 };
 
 class FakeMenuCommand : public MenuCommand {
-public:
+  public:
     void onClick(Handler handler) override { click = std::move(handler); }
     Handler click;
 };
 
 class FakeTimer : public Timer {
-public:
+  public:
     FakeTimer(bool enabled, int interval) : enabled_(enabled), interval_(interval) {}
     bool enabled() const override { return enabled_; }
     void setEnabled(bool on) override { enabled_ = on; }
@@ -116,7 +116,7 @@ public:
     void onTimer(Handler handler) override { timer = std::move(handler); }
     Handler timer;
 
-private:
+  private:
     bool enabled_;
     int interval_;
 };
@@ -124,7 +124,7 @@ private:
 class FakePictureBox : public PictureBox {};
 
 class FakeWindow : public Window {
-public:
+  public:
     FakeWindow(FakeToolkit& tk, const WindowDesign& d) : tk_(tk), caption_(d.caption) {}
     std::string caption() const override { return caption_; }
     void setCaption(const std::string& text) override { caption_ = text; }
@@ -142,17 +142,17 @@ public:
         return own<FakeOptionButton>(tk_, options_, d.value);
     }
     CheckBox& addCheckBox(const CheckDesign& d) override { return own<FakeCheckBox>(tk_, d.value); }
-    PictureBox& addPictureBox(const PictureDesign& /*d*/) override {
-        return own<FakePictureBox>();
-    }
+    PictureBox& addPictureBox(const PictureDesign& /*d*/) override { return own<FakePictureBox>(); }
     MenuCommand& addMenuCommand(const std::string& /*caption*/) override {
         return own<FakeMenuCommand>();
     }
-    Timer& addTimer(bool enabled, int interval) override { return own<FakeTimer>(enabled, interval); }
+    Timer& addTimer(bool enabled, int interval) override {
+        return own<FakeTimer>(enabled, interval);
+    }
 
     Handler frameClose;
 
-private:
+  private:
     template <class T, class... Args> T& own(Args&&... args) {
         auto control = std::make_shared<T>(std::forward<Args>(args)...);
         controls_.push_back(control);
@@ -167,7 +167,7 @@ private:
 };
 
 class FakeFontDialog : public FontDialog {
-public:
+  public:
     explicit FakeFontDialog(FakeToolkit& tk) : tk_(tk) {}
     void showFont() override {
         ++tk_.fontDialogsShown;
@@ -186,11 +186,11 @@ public:
         color = answer->color;
     }
 
-private:
+  private:
     FakeToolkit& tk_;
 };
 
-}  // namespace
+} // namespace
 
 FakeToolkit::FakeToolkit() = default;
 FakeToolkit::~FakeToolkit() = default;
@@ -214,11 +214,17 @@ std::string FakeToolkit::inputBox(const std::string& prompt, Echo echo) {
     return answer;
 }
 
-void FakeToolkit::msgBox(const std::string& text) { messages.push_back(text); }
+void FakeToolkit::msgBox(const std::string& text) {
+    messages.push_back(text);
+}
 
-void FakeToolkit::end() { ended = true; }
+void FakeToolkit::end() {
+    ended = true;
+}
 
-void FakeToolkit::later(Handler handler) { deferred_.push_back(std::move(handler)); }
+void FakeToolkit::later(Handler handler) {
+    deferred_.push_back(std::move(handler));
+}
 
 void FakeToolkit::click(CommandButton& button) {
     if (button.enabled()) {
@@ -282,4 +288,4 @@ void FakeToolkit::dispatch(const Handler& handler) {
     deferred_.clear();
 }
 
-}  // namespace toolkit::fake
+} // namespace toolkit::fake

@@ -25,7 +25,7 @@ struct FontChoice {
 };
 
 class FakeToolkit : public Toolkit {
-public:
+  public:
     FakeToolkit();
     ~FakeToolkit() override;
 
@@ -43,7 +43,7 @@ public:
     void click(MenuCommand& command);
     void click(OptionButton& option);
     void type(TextBox& box, const std::string& text);
-    void tick(Timer& timer);  // one interval passing; fires only when it would
+    void tick(Timer& timer); // one interval passing; fires only when it would
     void closeByFrame(Window& window);
 
     // Answers the test queues; a prompt or chooser with none left fails the test.
@@ -60,9 +60,9 @@ public:
     bool ended = false;
     int exitStatus = 0;
 
-private:
+  private:
     void dispatch(const Handler& handler);
     std::vector<Handler> deferred_;
 };
 
-}  // namespace toolkit::fake
+} // namespace toolkit::fake

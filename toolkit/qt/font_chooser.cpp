@@ -19,20 +19,20 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 
 namespace toolkit::qt {
 
 const FontChooser::NamedColor FontChooser::standardColors[16] = {
-    {"Black", 0x000000},   {"Maroon", 0x000080}, {"Green", 0x008000},  {"Olive", 0x008080},
-    {"Navy", 0x800000},    {"Purple", 0x800080}, {"Teal", 0x808000},   {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0},  {"Red", 0x0000FF},    {"Lime", 0x00FF00},   {"Yellow", 0x00FFFF},
-    {"Blue", 0xFF0000},    {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
+    {"Black", 0x000000},  {"Maroon", 0x000080},  {"Green", 0x008000}, {"Olive", 0x008080},
+    {"Navy", 0x800000},   {"Purple", 0x800080},  {"Teal", 0x808000},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},     {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
+    {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
 };
 
-const float FontChooser::standardSizes[16] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+const float FontChooser::standardSizes[16] = {8,  9,  10, 11, 12, 14, 16, 18,
+                                              20, 22, 24, 26, 28, 36, 48, 72};
 
 namespace {
 
@@ -80,7 +80,7 @@ QListWidgetItem* findItem(QListWidget* list, const QString& text, Qt::MatchFlags
     return found.isEmpty() ? nullptr : found.front();
 }
 
-}  // namespace
+} // namespace
 
 FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* parent)
     : QDialog(parent), openingSize_(font.size) {
@@ -98,7 +98,7 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     QStringList families = installedFamilies();
     const QString name = QString::fromStdString(font.name);
     if (!name.isEmpty() && !families.contains(name, Qt::CaseInsensitive)) {
-        families.append(name);  // not installed: kept as the value, listed
+        families.append(name); // not installed: kept as the value, listed
         families.sort(Qt::CaseInsensitive);
     }
     familyList_->addItems(families);
@@ -107,9 +107,9 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     for (const QString& family : families) {
         widest = std::max(widest, metrics.horizontalAdvance(family));
     }
-    const int familyWidth =
-        std::clamp(widest + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * familyList_->frameWidth() + 2 * ch,
-                   24 * ch, 44 * ch);
+    const int familyWidth = std::clamp(widest + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                                           2 * familyList_->frameWidth() + 2 * ch,
+                                       24 * ch, 44 * ch);
     familyEdit_->setFixedWidth(familyWidth);
     familyList_->setFixedWidth(familyWidth);
     familyList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -263,15 +263,18 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
 // first) and completes the text with the rest of its name, selected, so that
 // typing on replaces it; a name no listed family starts stays as typed.
 void FontChooser::familyTyped(const QString& text) {
-    const bool deleting = text.size() < lastFamilyTyped_.size() && lastFamilyTyped_.startsWith(text);
+    const bool deleting =
+        text.size() < lastFamilyTyped_.size() && lastFamilyTyped_.startsWith(text);
     lastFamilyTyped_ = text;
     typing_ = true;
-    QListWidgetItem* item = text.isEmpty() ? nullptr : findItem(familyList_, text, Qt::MatchFixedString);
+    QListWidgetItem* item =
+        text.isEmpty() ? nullptr : findItem(familyList_, text, Qt::MatchFixedString);
     if (item == nullptr && !text.isEmpty()) {
         item = findItem(familyList_, text, Qt::MatchStartsWith);
         if (item != nullptr && !deleting && familyEdit_->cursorPosition() == text.size()) {
             familyEdit_->setText(text + item->text().mid(text.size()));
-            familyEdit_->setSelection(static_cast<int>(text.size()), static_cast<int>(item->text().size() - text.size()));
+            familyEdit_->setSelection(static_cast<int>(text.size()),
+                                      static_cast<int>(item->text().size() - text.size()));
         }
     }
     if (item != nullptr) {
@@ -342,7 +345,8 @@ Color FontChooser::chosenColor() const {
 
 void FontChooser::accept() {
     if (familyName().isEmpty()) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Choose a font from the list or type its name."));
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("Choose a font from the list or type its name."));
         familyEdit_->setFocus();
         return;
     }
@@ -359,7 +363,7 @@ void FontChooser::accept() {
 
 void FontChooser::updateSample() {
     if (sample_ == nullptr || colorBox_ == nullptr) {
-        return;  // still being built
+        return; // still being built
     }
     Font font = chosenFont();
     if (font.name.empty()) {
@@ -371,4 +375,4 @@ void FontChooser::updateSample() {
     sample_->setPalette(palette);
 }
 
-}  // namespace toolkit::qt
+} // namespace toolkit::qt

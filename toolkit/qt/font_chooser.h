@@ -7,7 +7,6 @@
 #include "toolkit/toolkit.h"
 
 #include <QDialog>
-
 #include <optional>
 
 class QCheckBox;
@@ -21,11 +20,11 @@ class QPushButton;
 namespace toolkit::qt {
 
 class FontChooser : public QDialog {
-public:
+  public:
     // The 16 standard colours the Color list offers, by name.
     struct NamedColor {
         const char* name;
-        Color color;  // 0x00BBGGRR
+        Color color; // 0x00BBGGRR
     };
     static const NamedColor standardColors[16];
     static const float standardSizes[16];
@@ -56,7 +55,7 @@ public:
     // Takes the choice unless the size is not a valid one, which it reports.
     void accept() override;
 
-private:
+  private:
     std::optional<float> typedSize() const;
     QString familyName() const;
     void familyTyped(const QString& text);
@@ -81,4 +80,4 @@ private:
     QPushButton* cancel_ = nullptr;
 };
 
-}  // namespace toolkit::qt
+} // namespace toolkit::qt

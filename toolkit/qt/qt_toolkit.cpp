@@ -25,7 +25,6 @@
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -37,7 +36,7 @@ namespace toolkit::qt {
 namespace {
 
 QString qstr(const std::string& text) {
-    return QString::fromStdString(text);  // UTF-8
+    return QString::fromStdString(text); // UTF-8
 }
 
 double logicalDpi(bool horizontal) {
@@ -70,18 +69,21 @@ bool installed(const QString& family) {
 QFont::StyleHint hintFor(const QString& family) {
     const QString name = family.toLower();
     const auto any = [&name](std::initializer_list<const char*> words) {
-        return std::any_of(words.begin(), words.end(),
-                           [&name](const char* word) { return name.contains(QLatin1String(word)); });
+        return std::any_of(words.begin(), words.end(), [&name](const char* word) {
+            return name.contains(QLatin1String(word));
+        });
     };
     if (any({"mono", "courier", "consol", "fixed", "terminal", "typewriter", "code", "fixedsys"})) {
         return QFont::Monospace;
     }
-    if (any({"sans", "arial", "helvetica", "verdana", "tahoma", "segoe", "calibri", "trebuchet", "geneva",
-             "gothic", "grotesk", "frutiger", "univers", "futura", "franklin", "lucida grande", "system",
-             "small fonts", "shell dlg", "ms dialog", "candara", "corbel", "ubuntu", "cantarell"})) {
+    if (any({"sans",      "arial",     "helvetica", "verdana",       "tahoma",  "segoe",
+             "calibri",   "trebuchet", "geneva",    "gothic",        "grotesk", "frutiger",
+             "univers",   "futura",    "franklin",  "lucida grande", "system",  "small fonts",
+             "shell dlg", "ms dialog", "candara",   "corbel",        "ubuntu",  "cantarell"})) {
         return QFont::SansSerif;
     }
-    if (any({"script", "hand", "comic", "chancery", "brush", "cursive", "kunstler", "vivaldi", "mistral"})) {
+    if (any({"script", "hand", "comic", "chancery", "brush", "cursive", "kunstler", "vivaldi",
+             "mistral"})) {
         return QFont::Cursive;
     }
     return QFont::Serif;
@@ -109,21 +111,21 @@ bool eventLoopRunning() {
 // A fixed-size top-level widget: the frame's close button asks the program,
 // Enter presses the default button and Escape the cancel button.
 class FormWidget : public QWidget {
-public:
+  public:
     FormWidget() : QWidget(nullptr, Qt::Window) {}
 
     std::function<void()> closeRequested;
     QPointer<QPushButton> defaultButton;
     QPointer<QPushButton> cancelButton;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override {
         if (!closeRequested) {
-            event->accept();  // the program has gone: nothing to ask
+            event->accept(); // the program has gone: nothing to ask
             return;
         }
         event->ignore();
-        const std::function<void()> ask = closeRequested;  // the answer may unload the window
+        const std::function<void()> ask = closeRequested; // the answer may unload the window
         ask();
     }
 
@@ -145,7 +147,7 @@ protected:
         QWidget::keyPressEvent(event);
     }
 
-private:
+  private:
     static bool press(QPushButton* button) {
         if (button == nullptr || !button->isVisible() || !button->isEnabled()) {
             return false;
@@ -155,21 +157,21 @@ private:
     }
 };
 
-}  // namespace
+} // namespace
 
 // ---- The shared state -------------------------------------------------------
 
 class WindowImpl;
 
 struct QtToolkit::Core {
-    std::unique_ptr<QApplication> ownedApp;  // first: destroyed last
-    QObject context;                         // for later()
+    std::unique_ptr<QApplication> ownedApp; // first: destroyed last
+    QObject context;                        // for later()
     std::vector<WindowImpl*> windows;
     bool ended = false;
     bool running = false;
     int status = 0;
 
-    void dispatch(Handler handler);  // a copy: the handler may unload its owner
+    void dispatch(Handler handler); // a copy: the handler may unload its owner
     void fail(const std::string& what);
     void finish(int exitStatus);
     void windowGone();
@@ -189,10 +191,10 @@ struct Part {
     virtual ~Part() = default;
 };
 
-}  // namespace
+} // namespace
 
 class WindowImpl : public Window, public Native {
-public:
+  public:
     WindowImpl(std::shared_ptr<QtToolkit::Core> core, const WindowDesign& design);
     ~WindowImpl() override;
 
@@ -223,9 +225,8 @@ public:
     void focus(QWidget* widget);
     void stopTimers();
 
-private:
-    template <class T>
-    T& keep(std::unique_ptr<T> part) {
+  private:
+    template <class T> T& keep(std::unique_ptr<T> part) {
         T& made = *part;
         parts_.push_back(std::move(part));
         return made;
@@ -235,7 +236,7 @@ private:
     void layOut();
 
     std::shared_ptr<QtToolkit::Core> core_;
-    std::unique_ptr<QObject> guard_ = std::make_unique<QObject>();  // connections die with it
+    std::unique_ptr<QObject> guard_ = std::make_unique<QObject>(); // connections die with it
     FormWidget* form_;
     QWidget* client_;
     QMenuBar* menuBar_ = nullptr;
@@ -254,22 +255,23 @@ private:
 namespace {
 
 class LabelImpl : public Label, public Native, public Part {
-public:
-    LabelImpl(QWidget* parent, const LabelDesign& design) : label_(new QLabel(parent)), caption_(design.caption) {
+  public:
+    LabelImpl(QWidget* parent, const LabelDesign& design)
+        : label_(new QLabel(parent)), caption_(design.caption) {
         label_->setTextFormat(Qt::PlainText);
         label_->setWordWrap(true);
         label_->setText(qstr(caption_));
         switch (design.alignment) {
-            case Alignment::Right:
-                label_->setAlignment(Qt::AlignRight | Qt::AlignTop);
-                break;
-            case Alignment::Center:
-                label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-                break;
-            case Alignment::Left:
-            default:
-                label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                break;
+        case Alignment::Right:
+            label_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+            break;
+        case Alignment::Center:
+            label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            break;
+        case Alignment::Left:
+        default:
+            label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            break;
         }
         if (design.font) {
             requireFontSize(design.font->size);
@@ -277,8 +279,12 @@ public:
             label_->setFont(toQFont(font_, QApplication::font(label_)));
         } else {
             const QFont own = QApplication::font(label_);
-            font_ = Font{own.family().toStdString(), static_cast<float>(own.pointSizeF()), own.bold(),
-                         own.italic(),         own.underline(), own.strikeOut()};
+            font_ = Font{own.family().toStdString(),
+                         static_cast<float>(own.pointSizeF()),
+                         own.bold(),
+                         own.italic(),
+                         own.underline(),
+                         own.strikeOut()};
         }
         setForeColor(design.foreColor);
     }
@@ -291,15 +297,25 @@ public:
         label_->setText(qstr(text));
     }
     Font font() const override { return font_; }
-    void setFontName(const std::string& name) override { change([&] { font_.name = name; }); }
+    void setFontName(const std::string& name) override {
+        change([&] { font_.name = name; });
+    }
     void setFontSize(float points) override {
         requireFontSize(points);
         change([&] { font_.size = points; });
     }
-    void setFontBold(bool on) override { change([&] { font_.bold = on; }); }
-    void setFontItalic(bool on) override { change([&] { font_.italic = on; }); }
-    void setFontUnderline(bool on) override { change([&] { font_.underline = on; }); }
-    void setFontStrikethru(bool on) override { change([&] { font_.strikethru = on; }); }
+    void setFontBold(bool on) override {
+        change([&] { font_.bold = on; });
+    }
+    void setFontItalic(bool on) override {
+        change([&] { font_.italic = on; });
+    }
+    void setFontUnderline(bool on) override {
+        change([&] { font_.underline = on; });
+    }
+    void setFontStrikethru(bool on) override {
+        change([&] { font_.strikethru = on; });
+    }
     Color foreColor() const override { return color_; }
     void setForeColor(Color color) override {
         color_ = color;
@@ -308,9 +324,8 @@ public:
         label_->setPalette(palette);
     }
 
-private:
-    template <class F>
-    void change(F&& edit) {
+  private:
+    template <class F> void change(F&& edit) {
         edit();
         label_->setFont(toQFont(font_, QApplication::font(label_)));
     }
@@ -321,9 +336,8 @@ private:
     Color color_ = black;
 };
 
-template <class Interface>
-class ControlImpl : public Interface, public Native, public Part {
-public:
+template <class Interface> class ControlImpl : public Interface, public Native, public Part {
+  public:
     ControlImpl(WindowImpl& window, QWidget* widget) : window_(window), widget_(widget) {}
 
     QWidget* widget() const override { return widget_; }
@@ -334,7 +348,7 @@ public:
     }
     void setFocus() override { window_.focus(widget_); }
 
-protected:
+  protected:
     WindowImpl& window_;
     QWidget* widget_;
     Handler click_;
@@ -346,12 +360,12 @@ protected:
                          [this] { window_.core().dispatch(click_); });
     }
 
-private:
+  private:
     bool enabled_ = true;
 };
 
 class TextBoxImpl : public ControlImpl<TextBox> {
-public:
+  public:
     TextBoxImpl(WindowImpl& window, QWidget* parent, const TextBoxDesign& design)
         : ControlImpl(window, make(parent, design.multiLine)) {
         setText(design.text);
@@ -371,7 +385,7 @@ public:
         }
     }
 
-private:
+  private:
     static QWidget* make(QWidget* parent, bool multiLine) {
         if (!multiLine) {
             return new QLineEdit(parent);
@@ -384,11 +398,11 @@ private:
 };
 
 class CommandButtonImpl : public ControlImpl<CommandButton> {
-public:
+  public:
     CommandButtonImpl(WindowImpl& window, QWidget* parent, const ButtonDesign& design)
         : ControlImpl(window, new QPushButton(qstr(design.caption), parent)) {
         auto* button = static_cast<QPushButton*>(widget_);
-        button->setAutoDefault(true);  // Enter and Space press the focused button
+        button->setAutoDefault(true); // Enter and Space press the focused button
         button->setDefault(design.isDefault);
         clickOn(button);
     }
@@ -396,8 +410,9 @@ public:
 };
 
 class OptionButtonImpl : public ControlImpl<OptionButton> {
-public:
-    OptionButtonImpl(WindowImpl& window, QWidget* parent, QButtonGroup* group, const OptionDesign& design)
+  public:
+    OptionButtonImpl(WindowImpl& window, QWidget* parent, QButtonGroup* group,
+                     const OptionDesign& design)
         : ControlImpl(window, new QRadioButton(qstr(design.caption), parent)), group_(group) {
         group_->addButton(radio());
         setValue(design.value);
@@ -408,20 +423,20 @@ public:
         if (chosen) {
             radio()->setChecked(true);
         } else if (radio()->isChecked()) {
-            group_->setExclusive(false);  // an exclusive group keeps its choice
+            group_->setExclusive(false); // an exclusive group keeps its choice
             radio()->setChecked(false);
             group_->setExclusive(true);
         }
     }
     void onClick(Handler handler) override { click_ = std::move(handler); }
 
-private:
+  private:
     QRadioButton* radio() const { return static_cast<QRadioButton*>(widget_); }
     QButtonGroup* group_;
 };
 
 class CheckBoxImpl : public ControlImpl<CheckBox> {
-public:
+  public:
     CheckBoxImpl(WindowImpl& window, QWidget* parent, const CheckDesign& design)
         : ControlImpl(window, new QCheckBox(qstr(design.caption), parent)) {
         setValue(design.value);
@@ -434,12 +449,12 @@ public:
         box()->setChecked(value == checked);
     }
 
-private:
+  private:
     QCheckBox* box() const { return static_cast<QCheckBox*>(widget_); }
 };
 
 class PictureBoxImpl : public PictureBox, public Native, public Part {
-public:
+  public:
     PictureBoxImpl(QWidget* parent, const PictureDesign& design) : label_(new QLabel(parent)) {
         label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         if (design.border) {
@@ -455,12 +470,12 @@ public:
     }
     QWidget* widget() const override { return label_; }
 
-private:
+  private:
     QLabel* label_;
 };
 
 class MenuCommandImpl : public MenuCommand, public Part {
-public:
+  public:
     MenuCommandImpl(WindowImpl& window, QMenuBar* bar, const std::string& caption)
         : action_(bar->addAction(qstr(caption))) {
         QObject::connect(action_, &QAction::triggered, window.guard(),
@@ -468,13 +483,13 @@ public:
     }
     void onClick(Handler handler) override { click_ = std::move(handler); }
 
-private:
+  private:
     QAction* action_;
     Handler click_;
 };
 
 class TimerImpl : public Timer, public Part {
-public:
+  public:
     TimerImpl(WindowImpl& window, QTimer* timer, bool enabled, int interval) : timer_(timer) {
         if (interval < 0) {
             throw Failure("Invalid property value");
@@ -500,7 +515,7 @@ public:
     }
     void onTimer(Handler handler) override { tick_ = std::move(handler); }
 
-private:
+  private:
     // Interval 0 never fires; otherwise the interval starts afresh.
     void restart() {
         if (enabled_ && interval_ > 0) {
@@ -516,21 +531,18 @@ private:
     int interval_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 // ---- Windows ----------------------------------------------------------------
 
 WindowImpl::WindowImpl(std::shared_ptr<QtToolkit::Core> core, const WindowDesign& design)
-    : core_(std::move(core)),
-      form_(new FormWidget),
-      client_(new QWidget(form_)),
-      caption_(design.caption),
-      clientWidth_(design.clientWidth),
+    : core_(std::move(core)), form_(new FormWidget), client_(new QWidget(form_)),
+      caption_(design.caption), clientWidth_(design.clientWidth),
       clientHeight_(design.clientHeight) {
     // A fixed window: title, system menu, minimise and close; no resizing.
-    form_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint);
+    form_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     form_->setWindowTitle(qstr(caption_));
     const QIcon icon = pictureIcon(design.icon);
     if (!icon.isNull()) {
@@ -549,7 +561,7 @@ WindowImpl::WindowImpl(std::shared_ptr<QtToolkit::Core> core, const WindowDesign
 
 WindowImpl::~WindowImpl() {
     std::erase(core_->windows, this);
-    guard_.reset();  // no handler of this window runs any more
+    guard_.reset(); // no handler of this window runs any more
     stopTimers();
     form_->closeRequested = nullptr;
     form_->hide();
@@ -570,8 +582,8 @@ void WindowImpl::stopTimers() {
 }
 
 void WindowImpl::place(QWidget* widget, const Place& place) {
-    widget->setGeometry(twipsToPixelsX(place.left), twipsToPixelsY(place.top), twipsToPixelsX(place.width),
-                        twipsToPixelsY(place.height));
+    widget->setGeometry(twipsToPixelsX(place.left), twipsToPixelsY(place.top),
+                        twipsToPixelsX(place.width), twipsToPixelsY(place.height));
 }
 
 // The client area in pixels, under the menu bar when there is one.
@@ -594,8 +606,9 @@ void WindowImpl::layOut() {
 // Focusable controls in order of their tab index (the earlier made first
 // among equal ones).
 void WindowImpl::takesFocus(QWidget* widget, int tabIndex) {
-    const auto at = std::upper_bound(tabOrder_.begin(), tabOrder_.end(), tabIndex,
-                                     [](int index, const auto& entry) { return index < entry.first; });
+    const auto at =
+        std::upper_bound(tabOrder_.begin(), tabOrder_.end(), tabIndex,
+                         [](int index, const auto& entry) { return index < entry.first; });
     tabOrder_.insert(at, {tabIndex, widget});
     for (std::size_t i = 1; i < tabOrder_.size(); ++i) {
         QWidget::setTabOrder(tabOrder_[i - 1].second, tabOrder_[i].second);
@@ -606,7 +619,7 @@ void WindowImpl::focus(QWidget* widget) {
     if (form_->isVisible()) {
         widget->setFocus(Qt::OtherFocusReason);
     } else {
-        pendingFocus_ = widget;  // given when the window shows
+        pendingFocus_ = widget; // given when the window shows
     }
 }
 
@@ -624,7 +637,8 @@ void WindowImpl::show() {
                 }
             }
         }
-        QScreen* screen = form_->screen() != nullptr ? form_->screen() : QGuiApplication::primaryScreen();
+        QScreen* screen =
+            form_->screen() != nullptr ? form_->screen() : QGuiApplication::primaryScreen();
         if (screen != nullptr) {
             form_->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form_->size(),
                                             screen->availableGeometry())
@@ -695,7 +709,7 @@ PictureBox& WindowImpl::addPictureBox(const PictureDesign& design) {
 MenuCommand& WindowImpl::addMenuCommand(const std::string& caption) {
     if (menuBar_ == nullptr) {
         menuBar_ = new QMenuBar(form_);
-        menuBar_->setNativeMenuBar(false);  // in the window, like the twips say
+        menuBar_->setNativeMenuBar(false); // in the window, like the twips say
     }
     auto command = std::make_unique<MenuCommandImpl>(*this, menuBar_, caption);
     layOut();
@@ -734,8 +748,8 @@ void QtToolkit::Core::fail(const std::string& what) {
     for (WindowImpl* window : windows) {
         window->stopTimers();
     }
-    QPointer<QMessageBox> box =
-        new QMessageBox(QMessageBox::Critical, qstr(std::string(appTitle)), qstr(what), QMessageBox::Ok, dialogParent());
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, qstr(std::string(appTitle)),
+                                                qstr(what), QMessageBox::Ok, dialogParent());
     box->setTextFormat(Qt::PlainText);
     box->exec();
     delete box.data();
@@ -813,14 +827,14 @@ namespace {
 // fit their places.
 void setUpApplication() {
     QApplication::setApplicationName(qstr(std::string(appTitle)));
-    QApplication::setQuitOnLastWindowClosed(false);  // the program ends itself
+    QApplication::setQuitOnLastWindowClosed(false); // the program ends itself
     QFont font("Arial");
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     QApplication::setFont(font);
 }
 
-}  // namespace
+} // namespace
 
 QtToolkit::QtToolkit(int& argc, char** argv) : core_(std::make_shared<Core>()) {
     core_->ownedApp = std::make_unique<QApplication>(argc, argv);
@@ -858,7 +872,7 @@ std::unique_ptr<Window> QtToolkit::createWindow(const WindowDesign& design) {
 namespace {
 
 class FontDialogImpl : public FontDialog {
-public:
+  public:
     explicit FontDialogImpl(std::shared_ptr<QtToolkit::Core> core) : core_(std::move(core)) {}
 
     void showFont() override {
@@ -878,11 +892,11 @@ public:
         }
     }
 
-private:
+  private:
     std::shared_ptr<QtToolkit::Core> core_;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<FontDialog> QtToolkit::createFontDialog() {
     return std::make_unique<FontDialogImpl>(core_);
@@ -901,7 +915,8 @@ std::string QtToolkit::inputBox(const std::string& prompt, Echo echo) {
         label->setTextFormat(Qt::PlainText);
     }
     const bool accepted = dialog->exec() == QDialog::Accepted && dialog != nullptr;
-    std::string text = accepted && !core_->ended ? dialog->textValue().toStdString() : std::string();
+    std::string text =
+        accepted && !core_->ended ? dialog->textValue().toStdString() : std::string();
     delete dialog.data();
     return text;
 }
@@ -910,8 +925,8 @@ void QtToolkit::msgBox(const std::string& text) {
     if (core_->ended) {
         return;
     }
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, qstr(std::string(appTitle)), qstr(text),
-                                                QMessageBox::Ok, Core::dialogParent());
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, qstr(std::string(appTitle)),
+                                                qstr(text), QMessageBox::Ok, Core::dialogParent());
     box->setTextFormat(Qt::PlainText);
     box->exec();
     delete box.data();
@@ -926,11 +941,12 @@ void QtToolkit::end() {
 void QtToolkit::later(Handler handler) {
     Core* core = core_.get();
     QMetaObject::invokeMethod(
-        &core->context, [core, handler = std::move(handler)] { core->dispatch(handler); }, Qt::QueuedConnection);
+        &core->context, [core, handler = std::move(handler)] { core->dispatch(handler); },
+        Qt::QueuedConnection);
 }
 
 std::string QtToolkit::decimalSeparator() const {
     return QLocale::system().decimalPoint().toStdString();
 }
 
-}  // namespace toolkit::qt
+} // namespace toolkit::qt

@@ -20,15 +20,14 @@ namespace toolkit::qt {
 // What the windows and controls of this toolkit are on the screen; tests and
 // the program's start-up reach the Qt widget through it (see widgetOf).
 class Native {
-public:
+  public:
     virtual ~Native() = default;
     virtual QWidget* widget() const = 0;
 };
 
 // The Qt widget behind a window or control created by the Qt toolkit, or
 // nullptr when it is not one of them (a timer or menu command has none).
-template <class T>
-QWidget* widgetOf(T& made) {
+template <class T> QWidget* widgetOf(T& made) {
     const auto* native = dynamic_cast<const Native*>(&made);
     return native != nullptr ? native->widget() : nullptr;
 }
@@ -48,7 +47,7 @@ QFont toQFont(const Font& font, const QFont& base);
 QColor toQColor(Color color);
 
 class QtToolkit : public Toolkit {
-public:
+  public:
     // Creates the QApplication (application name "Tarvelin").
     QtToolkit(int& argc, char** argv);
     // Uses the QApplication that already exists (tests).
@@ -74,8 +73,8 @@ public:
 
     struct Core;
 
-private:
+  private:
     std::shared_ptr<Core> core_;
 };
 
-}  // namespace toolkit::qt
+} // namespace toolkit::qt

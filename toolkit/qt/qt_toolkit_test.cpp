@@ -2,8 +2,6 @@
 #include "toolkit/qt/font_chooser.h"
 #include "toolkit/qt/qt_toolkit.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,9 +17,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 using namespace toolkit;
@@ -31,13 +29,15 @@ using toolkit::qt::widgetOf;
 
 namespace {
 
-constexpr int patience = 10000;  // ms: generous, never a speed test
+constexpr int patience = 10000; // ms: generous, never a speed test
 
 int pxX(Twips twips) {
-    return static_cast<int>(std::lround(twips * QGuiApplication::primaryScreen()->logicalDotsPerInchX() / 1440.0));
+    return static_cast<int>(
+        std::lround(twips * QGuiApplication::primaryScreen()->logicalDotsPerInchX() / 1440.0));
 }
 int pxY(Twips twips) {
-    return static_cast<int>(std::lround(twips * QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 1440.0));
+    return static_cast<int>(
+        std::lround(twips * QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 1440.0));
 }
 
 // Plays the user at the next modal dialog: `answer` gets it once it is up.
@@ -78,7 +78,7 @@ TEST(QtToolkit, PlacesInPixelsFromTwips) {
     plain->show();
     QWidget* form = widgetOf(*plain);
     EXPECT_EQ(form->size(), QSize(pxX(4800), pxY(3600)));
-    EXPECT_EQ(form->minimumSize(), form->maximumSize());  // not resizable
+    EXPECT_EQ(form->minimumSize(), form->maximumSize()); // not resizable
     EXPECT_EQ(label->mapTo(form, QPoint(0, 0)), QPoint(pxX(120), pxY(240)));
     EXPECT_EQ(label->size(), QSize(pxX(2400), pxY(375)));
     EXPECT_TRUE(form->windowIcon().isNull());
@@ -97,8 +97,12 @@ TEST(QtToolkit, PlacesInPixelsFromTwips) {
 TEST(QtToolkit, LabelFontColourAlignment) {
     QtToolkit tk;
     auto window = tk.createWindow({"Labels", 4800, 3600});
-    Label& label = window->addLabel(
-        {"A & B", {0, 0, 2400, 600}, 0, Alignment::Center, Font{"Jester", 14.25F, true}, 0x00112233});
+    Label& label = window->addLabel({"A & B",
+                                     {0, 0, 2400, 600},
+                                     0,
+                                     Alignment::Center,
+                                     Font{"Jester", 14.25F, true},
+                                     0x00112233});
     auto* q = static_cast<QLabel*>(widgetOf(label));
     EXPECT_EQ(q->text(), "A & B");
     EXPECT_EQ(q->textFormat(), Qt::PlainText);
@@ -107,7 +111,7 @@ TEST(QtToolkit, LabelFontColourAlignment) {
     EXPECT_EQ(q->palette().color(QPalette::WindowText), QColor(0x33, 0x22, 0x11));
     EXPECT_DOUBLE_EQ(q->font().pointSizeF(), 14.25);
     EXPECT_TRUE(q->font().bold());
-    EXPECT_EQ(q->font().styleHint(), QFont::Serif);  // a serif stands in for the missing face
+    EXPECT_EQ(q->font().styleHint(), QFont::Serif); // a serif stands in for the missing face
 
     label.setFontStrikethru(true);
     label.setFontUnderline(true);
@@ -159,7 +163,7 @@ TEST(QtToolkit, OptionButtonsExclusiveAndOnlyUserClicksRaiseClick) {
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(b.value());
     EXPECT_TRUE(c.value());
-    c.setValue(false);  // none chosen
+    c.setValue(false); // none chosen
     EXPECT_FALSE(a.value() || b.value() || c.value());
 
     CheckBox& check = window->addCheckBox({"Check", {0, 900, 1200, 300}, 3, CheckBox::checked});
@@ -179,23 +183,25 @@ TEST(QtToolkit, KeyboardDefaultCancelMenuAndTabOrder) {
     TextBox& memo = window->addTextBox({"", {0, 1200, 2400, 900}, 1, true});
     TextBox& name = window->addTextBox({"Ann", {0, 0, 2400, 300}, 0});
     window->addCommandButton({"OK", {0, 2400, 1200, 375}, 2, true}).onClick([&] { ++ok; });
-    window->addCommandButton({"Cancel", {1400, 2400, 1200, 375}, 3, false, true}).onClick([&] { ++cancel; });
+    window->addCommandButton({"Cancel", {1400, 2400, 1200, 375}, 3, false, true}).onClick([&] {
+        ++cancel;
+    });
     window->show();
     QWidget* form = widgetOf(*window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    EXPECT_EQ(QApplication::focusWidget(), widgetOf(name));  // the first by tab index
+    EXPECT_EQ(QApplication::focusWidget(), widgetOf(name)); // the first by tab index
     EXPECT_EQ(widgetOf(name)->nextInFocusChain(), widgetOf(memo));
 
     QTest::keyClick(widgetOf(name), Qt::Key_Return);
     EXPECT_EQ(ok, 1);
-    QTest::keyClick(widgetOf(memo), Qt::Key_Return);  // a new line, not OK
+    QTest::keyClick(widgetOf(memo), Qt::Key_Return); // a new line, not OK
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(memo.text(), "\n");
     QTest::keyClick(widgetOf(name), Qt::Key_Escape);
     EXPECT_EQ(cancel, 1);
-    QTest::keyClick(widgetOf(name), Qt::Key_S, Qt::AltModifier);  // QMenuBar runs a command at once
+    QTest::keyClick(widgetOf(name), Qt::Key_S, Qt::AltModifier); // QMenuBar runs a command at once
     EXPECT_EQ(settings, 1);
-    EXPECT_EQ(QApplication::focusWidget(), widgetOf(name));  // the menu bar keeps no keyboard mode
+    EXPECT_EQ(QApplication::focusWidget(), widgetOf(name)); // the menu bar keeps no keyboard mode
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
     EXPECT_EQ(name.text(), "Annx");
 }
@@ -208,7 +214,7 @@ TEST(QtToolkit, FrameCloseAsksTheHandlerElseHides) {
     asks->show();
     widgetOf(*asks)->close();
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(asks->visible());  // the handler decides
+    EXPECT_TRUE(asks->visible()); // the handler decides
 
     auto hides = tk.createWindow({"Hides", 1000, 1000});
     hides->show();
@@ -223,7 +229,7 @@ TEST(QtToolkit, InputBoxAnsweredCancelledAndMasked) {
         auto* edit = dialog->findChild<QLineEdit*>();
         EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
         QTest::keyClicks(edit, "Zo");
-        edit->insert(QString::fromUtf8("\u00EB"));  // typed UTF-8 comes back whole
+        edit->insert(QString::fromUtf8("\u00EB")); // typed UTF-8 comes back whole
         static_cast<QDialog*>(dialog)->accept();
     });
     EXPECT_EQ(tk.inputBox("Your name?"), "Zoë");
@@ -284,7 +290,7 @@ TEST(QtToolkit, WindowUnloadedByItsOwnHandler) {
     window->show();
     QPointer<QWidget> form = widgetOf(*window);
     tk.later([&] { static_cast<QAbstractButton*>(widgetOf(button))->click(); });
-    EXPECT_EQ(tk.run(), 0);  // the last window gone, nothing is left to run
+    EXPECT_EQ(tk.run(), 0); // the last window gone, nothing is left to run
     EXPECT_EQ(window, nullptr);
     EXPECT_TRUE(form.isNull());
 }
@@ -294,13 +300,13 @@ TEST(QtToolkit, FontChooserOpensOnValuesAndCancelChangesNothing) {
     auto dialog = tk.createFontDialog();
     const Font opening{"Jester", 14.25F, true, true, true, false};
     dialog->font = opening;
-    dialog->color = 0x808000;  // Teal
+    dialog->color = 0x808000; // Teal
     dialog->flags = FontDialog::screenFonts | FontDialog::effects;
     atNextDialog([](QWidget* shown) {
         auto* chooser = dynamic_cast<FontChooser*>(shown);
         ASSERT_NE(chooser, nullptr);
         EXPECT_EQ(chooser->windowTitle(), "Font");
-        EXPECT_EQ(chooser->familyEdit()->text(), "Jester");  // kept though not installed
+        EXPECT_EQ(chooser->familyEdit()->text(), "Jester"); // kept though not installed
         ASSERT_NE(chooser->familyList()->currentItem(), nullptr);
         EXPECT_EQ(chooser->familyList()->currentItem()->text(), "Jester");
         EXPECT_EQ(chooser->styleList()->currentItem()->text(), "Bold Italic");
@@ -347,7 +353,7 @@ TEST(QtToolkit, FontChooserChoiceComesBackWhole) {
         families->setCurrentRow(families->currentRow() == 0 ? 1 : 0);
         family = families->currentItem()->text();
         EXPECT_EQ(chooser->familyEdit()->text(), family);
-        chooser->styleList()->setCurrentRow(2);  // Bold
+        chooser->styleList()->setCurrentRow(2); // Bold
         chooser->sizeEdit()->clear();
         QTest::keyClicks(chooser->sizeEdit(), QLocale().toString(11.5));
         chooser->strikeoutBox()->setChecked(true);
@@ -361,12 +367,12 @@ TEST(QtToolkit, FontChooserChoiceComesBackWhole) {
     EXPECT_EQ(dialog->color, 0x0000FF);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) {
-        return RUN_ALL_TESTS();  // test discovery: no display needed
+        return RUN_ALL_TESTS(); // test discovery: no display needed
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
