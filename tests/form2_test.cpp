@@ -182,7 +182,7 @@ TEST_F(SettingsDialog, FontChoiceAppliesToTheLabelAtOnce) {
     auto& f = start();
     auto& d = openDialog();
     const Font chosen{"DejaVu Sans", 30.0F, false, true, false, true};
-    tk.fontAnswers.push_back(FontChoice{chosen, 0x00FF00});
+    tk.fontAnswers.emplace_back(FontChoice{chosen, 0x00FF00});
     tk.click(d.Command3);
     EXPECT_EQ(d.CommonDialog1->flags, 259);
     EXPECT_EQ(f.msgLabel.font(), chosen);
@@ -199,7 +199,7 @@ TEST_F(SettingsDialog, FontChooserCancelChangesNothing) {
     auto& f = start();
     auto& d = openDialog();
     const auto held = d.CommonDialog1->font;
-    tk.fontAnswers.push_back(std::nullopt);
+    tk.fontAnswers.emplace_back(std::nullopt);
     tk.click(d.Command3);
     EXPECT_EQ(tk.fontDialogsShown, 1);
     EXPECT_EQ(d.CommonDialog1->font, held);
@@ -210,7 +210,7 @@ TEST_F(SettingsDialog, FontChooserCancelChangesNothing) {
 TEST_F(SettingsDialog, RefusedFontSizeStopsApplyingButKeepsTheChoice) {
     auto& f = start();
     auto& d = openDialog();
-    tk.fontAnswers.push_back(FontChoice{Font{"DejaVu Sans", 5000.0F, true}, 255});
+    tk.fontAnswers.emplace_back(FontChoice{Font{"DejaVu Sans", 5000.0F, true}, 255});
     tk.click(d.Command3);
     EXPECT_EQ(f.msgLabel.font(), (Font{"DejaVu Sans", 14.25F})) << "name applied, size refused";
     EXPECT_EQ(f.msgLabel.foreColor(), 0);

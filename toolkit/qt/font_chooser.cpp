@@ -320,7 +320,7 @@ std::optional<float> FontChooser::typedSize() const {
 
 // The family as typed, spelled as listed when it is one of the list.
 QString FontChooser::familyName() const {
-    const QString text = familyEdit_->text().trimmed();
+    QString text = familyEdit_->text().trimmed();
     if (QListWidgetItem* item = findItem(familyList_, text, Qt::MatchFixedString)) {
         return item->text();
     }

@@ -254,7 +254,7 @@ class WindowImpl : public Window, public Native {
 
 namespace {
 
-class LabelImpl : public Label, public Native, public Part {
+class LabelImpl final : public Label, public Native, public Part {
   public:
     LabelImpl(QWidget* parent, const LabelDesign& design)
         : label_(new QLabel(parent)), caption_(design.caption) {
@@ -364,7 +364,7 @@ template <class Interface> class ControlImpl : public Interface, public Native, 
     bool enabled_ = true;
 };
 
-class TextBoxImpl : public ControlImpl<TextBox> {
+class TextBoxImpl final : public ControlImpl<TextBox> {
   public:
     TextBoxImpl(WindowImpl& window, QWidget* parent, const TextBoxDesign& design)
         : ControlImpl(window, make(parent, design.multiLine)) {
@@ -397,7 +397,7 @@ class TextBoxImpl : public ControlImpl<TextBox> {
     }
 };
 
-class CommandButtonImpl : public ControlImpl<CommandButton> {
+class CommandButtonImpl final : public ControlImpl<CommandButton> {
   public:
     CommandButtonImpl(WindowImpl& window, QWidget* parent, const ButtonDesign& design)
         : ControlImpl(window, new QPushButton(qstr(design.caption), parent)) {
@@ -409,7 +409,7 @@ class CommandButtonImpl : public ControlImpl<CommandButton> {
     void onClick(Handler handler) override { click_ = std::move(handler); }
 };
 
-class OptionButtonImpl : public ControlImpl<OptionButton> {
+class OptionButtonImpl final : public ControlImpl<OptionButton> {
   public:
     OptionButtonImpl(WindowImpl& window, QWidget* parent, QButtonGroup* group,
                      const OptionDesign& design)
@@ -435,7 +435,7 @@ class OptionButtonImpl : public ControlImpl<OptionButton> {
     QButtonGroup* group_;
 };
 
-class CheckBoxImpl : public ControlImpl<CheckBox> {
+class CheckBoxImpl final : public ControlImpl<CheckBox> {
   public:
     CheckBoxImpl(WindowImpl& window, QWidget* parent, const CheckDesign& design)
         : ControlImpl(window, new QCheckBox(qstr(design.caption), parent)) {
@@ -453,7 +453,7 @@ class CheckBoxImpl : public ControlImpl<CheckBox> {
     QCheckBox* box() const { return static_cast<QCheckBox*>(widget_); }
 };
 
-class PictureBoxImpl : public PictureBox, public Native, public Part {
+class PictureBoxImpl final : public PictureBox, public Native, public Part {
   public:
     PictureBoxImpl(QWidget* parent, const PictureDesign& design) : label_(new QLabel(parent)) {
         label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -474,7 +474,7 @@ class PictureBoxImpl : public PictureBox, public Native, public Part {
     QLabel* label_;
 };
 
-class MenuCommandImpl : public MenuCommand, public Part {
+class MenuCommandImpl final : public MenuCommand, public Part {
   public:
     MenuCommandImpl(WindowImpl& window, QMenuBar* bar, const std::string& caption)
         : action_(bar->addAction(qstr(caption))) {
@@ -488,7 +488,7 @@ class MenuCommandImpl : public MenuCommand, public Part {
     Handler click_;
 };
 
-class TimerImpl : public Timer, public Part {
+class TimerImpl final : public Timer, public Part {
   public:
     TimerImpl(WindowImpl& window, QTimer* timer, bool enabled, int interval) : timer_(timer) {
         if (interval < 0) {
@@ -724,7 +724,8 @@ Timer& WindowImpl::addTimer(bool enabled, int interval) {
 
 // ---- Dispatch and ending ----------------------------------------------------
 
-void QtToolkit::Core::dispatch(Handler handler) {
+// Takes the handler by value: running it may destroy the control that holds it.
+void QtToolkit::Core::dispatch(Handler handler) { // NOLINT(performance-unnecessary-value-param)
     if (ended || !handler) {
         return;
     }
@@ -871,7 +872,7 @@ std::unique_ptr<Window> QtToolkit::createWindow(const WindowDesign& design) {
 
 namespace {
 
-class FontDialogImpl : public FontDialog {
+class FontDialogImpl final : public FontDialog {
   public:
     explicit FontDialogImpl(std::shared_ptr<QtToolkit::Core> core) : core_(std::move(core)) {}
 
