@@ -79,20 +79,6 @@ bool isValidUtf8(std::string_view s) {
     return true;
 }
 
-Value convert(const Value& value, Kind kind) {
-    switch (kind) {
-    case Kind::Text:
-        return Value(value.toText());
-    case Kind::Boolean:
-        return Value(value.toBoolean());
-    case Kind::Number:
-        return Value(value.toNumber("."));
-    case Kind::Empty:
-        break;
-    }
-    return value;
-}
-
 // The record the dialog makes of the values. With `strict`, a value that does
 // not convert is a failure; otherwise the field keeps its default.
 Settings toSettings(const Values& v, bool strict) {
@@ -225,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t expectedCount = count;
     for (std::size_t i = 0; i < count; ++i) {
         try {
-            if (typed[i] != convert(read[i], dialogWants[i])) {
+            if (typed[i] != convertTo(read[i], dialogWants[i])) {
                 fail("a value read with a wanted kind is not the value converted", i);
             }
         } catch (const settings::ValueError&) {

@@ -357,20 +357,6 @@ class Reader {
     bool afterComma_ = false;
 };
 
-Value convert(const Value& value, Kind wanted) {
-    switch (wanted) {
-    case Kind::Empty:
-        return value;
-    case Kind::Text:
-        return Value(value.toText());
-    case Kind::Boolean:
-        return Value(value.toBoolean());
-    case Kind::Number:
-        return Value(value.toNumber("."));
-    }
-    return value;
-}
-
 // ---- the line format: writing -------------------------------------------------
 
 constexpr std::string_view lineEnd = "\r\n";
@@ -503,6 +489,20 @@ void writeAll(int fd, std::string_view bytes) {
 }
 
 } // namespace
+
+Value convertTo(const Value& value, Kind wanted) {
+    switch (wanted) {
+    case Kind::Empty:
+        return value;
+    case Kind::Text:
+        return Value(value.toText());
+    case Kind::Boolean:
+        return Value(value.toBoolean());
+    case Kind::Number:
+        return Value(value.toNumber("."));
+    }
+    return value;
+}
 
 // ---- Value ------------------------------------------------------------------
 
@@ -681,7 +681,7 @@ std::size_t parseSettings(std::string_view bytes, Values& into, const Wanted& wa
             return i;
         }
         try {
-            into.at(i) = convert(*value, wanted.at(i));
+            into.at(i) = convertTo(*value, wanted.at(i));
         } catch (const ValueError&) {
             return i;
         }

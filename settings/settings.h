@@ -87,6 +87,9 @@ using Values = std::array<Value, valueCount>;
 using Wanted = std::array<Kind, valueCount>;
 inline constexpr Wanted asTheyCome{};
 
+// A value converted to the kind wanted (Empty: unchanged). Throws ValueError.
+Value convertTo(const Value& value, Kind wanted);
+
 // The directory that stands for the system's configuration directory, as last
 // found by settingsPath(); empty when none could be found.
 extern std::string winDir;
