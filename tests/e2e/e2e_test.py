@@ -7,7 +7,7 @@ import sys
 import time
 import unittest
 
-from harness import Session
+from harness import Desktop
 
 PROGRAM = None
 
@@ -24,7 +24,7 @@ def settings_lines(message="Saved message", title="Saved title", auto=True, seco
 
 class E2ETest(unittest.TestCase):
     def setUp(self):
-        self.s = Session(PROGRAM)
+        self.s = Desktop(PROGRAM)
         self.addCleanup(self.s.close)
 
     def assertEndsWithin(self, seconds):

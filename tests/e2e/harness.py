@@ -1,6 +1,6 @@
 """Runs the real program on a virtual X display and plays its user.
 
-Each session starts its own Xvfb (on a free display it picks itself), gives
+Each desktop starts its own Xvfb (on a free display it picks itself), gives
 the program a temporary configuration directory, and drives it with xdotool.
 """
 
@@ -13,7 +13,7 @@ import time
 TWIPS_PER_INCH = 1440
 
 
-class Session:
+class Desktop:
     def __init__(self, program):
         self.program = program
         self.config = tempfile.mkdtemp(prefix="tarvelin-e2e-")

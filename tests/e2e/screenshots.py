@@ -6,11 +6,11 @@ Usage: screenshots.py PROGRAM DOCS_DIR
 import os
 import sys
 
-from harness import Session
+from harness import Desktop
 
 
 def main(program, docs):
-    s = Session(program)
+    s = Desktop(program)
     try:
         w = s.start()
         s.screenshot(w, os.path.join(docs, "welcome.png"))
