@@ -10,24 +10,42 @@ import subprocess
 import tempfile
 import time
 
-TWIPS_PER_INCH = 1440
-
 
 class Desktop:
     def __init__(self, program):
         self.program = program
         self.config = tempfile.mkdtemp(prefix="tarvelin-e2e-")
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            self.display = ":" + f.readline().strip()
+        self.xvfb, self.display = self._start_xvfb()
         self.env = dict(os.environ, DISPLAY=self.display, XDG_CONFIG_HOME=self.config,
                         QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.proc = None
+
+    @staticmethod
+    def _start_xvfb(attempts=5):
+        """Starts Xvfb on a display it picks itself, and waits until a client
+        can connect to it (a display picked by a server that is starting at
+        the same time can be taken from under it)."""
+        for _ in range(attempts):
+            read_fd, write_fd = os.pipe()
+            xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
+                 "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+            os.close(write_fd)
+            with os.fdopen(read_fd) as f:
+                display = ":" + f.readline().strip()
+            for _ in range(50):
+                if xvfb.poll() is not None:
+                    break
+                probe = subprocess.run(["xdpyinfo", "-display", display],
+                                       capture_output=True, timeout=10)
+                if probe.returncode == 0:
+                    return xvfb, display
+                time.sleep(0.1)
+            xvfb.kill()
+            xvfb.wait()
+        raise RuntimeError("could not start Xvfb")
 
     def close(self):
         if self.proc and self.proc.poll() is None:
