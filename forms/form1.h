@@ -31,10 +31,8 @@ class Form1 {
 
     void Show();
 
-    // Shows the settings dialog or the about box, loading it first when it is
-    // not loaded; Unload discards it once the current event has been handled.
-    Form2& showForm2();
-    Form3& showForm3();
+    // Discards the settings dialog or the about box once the current event
+    // has been handled.
     void unloadForm2();
     void unloadForm3();
 
@@ -55,6 +53,11 @@ class Form1 {
     std::unique_ptr<Form3> form3;
 
   private:
+    // Shows the settings dialog or the about box, loading it first when it is
+    // not loaded.
+    Form2& showForm2();
+    Form3& showForm3();
+
     void Form_Load();
     void Command1_Click();
     void Timer1_Timer();

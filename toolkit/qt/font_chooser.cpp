@@ -34,10 +34,6 @@ const FontChooser::NamedColor FontChooser::standardColors[16] = {
 const float FontChooser::standardSizes[16] = {8,  9,  10, 11, 12, 14, 16, 18,
                                               20, 22, 24, 26, 28, 36, 48, 72};
 
-namespace {
-
-const char* const styleNames[4] = {"Regular", "Italic", "Bold", "Bold Italic"};
-
 // The installed families once each, without the foundry Qt appends to a
 // family that several foundries make ("Nimbus Sans [urw]").
 QStringList installedFamilies() {
@@ -58,6 +54,10 @@ QStringList installedFamilies() {
     names.sort(Qt::CaseInsensitive);
     return names;
 }
+
+namespace {
+
+const char* const styleNames[4] = {"Regular", "Italic", "Bold", "Bold Italic"};
 
 QString sizeText(float size) {
     return QLocale().toString(static_cast<double>(size), 'g', 6);

@@ -7,6 +7,7 @@
 #include "toolkit/toolkit.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <optional>
 
 class QCheckBox;
@@ -18,6 +19,10 @@ class QListWidget;
 class QPushButton;
 
 namespace toolkit::qt {
+
+// The installed families once each, sorted, without the foundry Qt appends to
+// a family that several foundries make ("Nimbus Sans [urw]").
+QStringList installedFamilies();
 
 class FontChooser : public QDialog {
   public:

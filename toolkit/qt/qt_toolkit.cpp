@@ -1,5 +1,6 @@
 #include "toolkit/qt/qt_toolkit.h"
 
+#include "icons/icons.h"
 #include "toolkit/qt/font_chooser.h"
 
 #include <QAction>
@@ -51,19 +52,6 @@ int toPixels(Twips twips, double dpi) {
     return static_cast<int>(std::lround(static_cast<double>(twips) * dpi / twipsPerInch));
 }
 
-// Whether a family of that name is installed ("Nimbus Sans" matches the
-// "Nimbus Sans [urw]" Qt lists when several foundries make one).
-bool installed(const QString& family) {
-    for (const QString& listed : QFontDatabase::families()) {
-        if (listed.compare(family, Qt::CaseInsensitive) == 0 ||
-            (listed.startsWith(family + QLatin1String(" ["), Qt::CaseInsensitive) &&
-             listed.endsWith(QLatin1Char(']')))) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The character of a family that is not installed, from its name; what the
 // name does not tell is taken for a serif (or decorative) face, never a sans.
 QFont::StyleHint hintFor(const QString& family) {
@@ -91,9 +79,8 @@ QFont::StyleHint hintFor(const QString& family) {
 
 // The program's picture by name in every size that the resources hold.
 QIcon pictureIcon(const std::string& name) {
-    static constexpr int sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
     QIcon icon;
-    for (int size : sizes) {
+    for (const int size : icons::sizes()) {
         const QString path = QStringLiteral(":/icons/%1-%2.png").arg(qstr(name)).arg(size);
         if (QFile::exists(path)) {
             icon.addFile(path, QSize(size, size));
@@ -230,6 +217,12 @@ class WindowImpl : public Window, public Native {
         T& made = *part;
         parts_.push_back(std::move(part));
         return made;
+    }
+    // A control that takes the focus, at its place and in the tab order.
+    template <class T> T& keepControl(std::unique_ptr<T> control, const Place& at, int tabIndex) {
+        place(control->widget(), at);
+        takesFocus(control->widget(), tabIndex);
+        return keep(std::move(control));
     }
     void place(QWidget* widget, const Place& place);
     void takesFocus(QWidget* widget, int tabIndex);
@@ -663,23 +656,20 @@ Label& WindowImpl::addLabel(const LabelDesign& design) {
 }
 
 TextBox& WindowImpl::addTextBox(const TextBoxDesign& design) {
-    auto box = std::make_unique<TextBoxImpl>(*this, client_, design);
-    place(box->widget(), design.place);
-    takesFocus(box->widget(), design.tabIndex);
-    return keep(std::move(box));
+    return keepControl(std::make_unique<TextBoxImpl>(*this, client_, design), design.place,
+                       design.tabIndex);
 }
 
 CommandButton& WindowImpl::addCommandButton(const ButtonDesign& design) {
-    auto button = std::make_unique<CommandButtonImpl>(*this, client_, design);
-    place(button->widget(), design.place);
-    takesFocus(button->widget(), design.tabIndex);
+    auto& button = keepControl(std::make_unique<CommandButtonImpl>(*this, client_, design),
+                               design.place, design.tabIndex);
     if (design.isDefault) {
-        form_->defaultButton = static_cast<QPushButton*>(button->widget());
+        form_->defaultButton = static_cast<QPushButton*>(button.widget());
     }
     if (design.isCancel) {
-        form_->cancelButton = static_cast<QPushButton*>(button->widget());
+        form_->cancelButton = static_cast<QPushButton*>(button.widget());
     }
-    return keep(std::move(button));
+    return button;
 }
 
 OptionButton& WindowImpl::addOptionButton(const OptionDesign& design) {
@@ -687,17 +677,13 @@ OptionButton& WindowImpl::addOptionButton(const OptionDesign& design) {
         options_ = new QButtonGroup(form_);
         options_->setExclusive(true);
     }
-    auto option = std::make_unique<OptionButtonImpl>(*this, client_, options_, design);
-    place(option->widget(), design.place);
-    takesFocus(option->widget(), design.tabIndex);
-    return keep(std::move(option));
+    return keepControl(std::make_unique<OptionButtonImpl>(*this, client_, options_, design),
+                       design.place, design.tabIndex);
 }
 
 CheckBox& WindowImpl::addCheckBox(const CheckDesign& design) {
-    auto box = std::make_unique<CheckBoxImpl>(*this, client_, design);
-    place(box->widget(), design.place);
-    takesFocus(box->widget(), design.tabIndex);
-    return keep(std::move(box));
+    return keepControl(std::make_unique<CheckBoxImpl>(*this, client_, design), design.place,
+                       design.tabIndex);
 }
 
 PictureBox& WindowImpl::addPictureBox(const PictureDesign& design) {
@@ -800,7 +786,7 @@ QFont toQFont(const Font& font, const QFont& base) {
     if (!font.name.empty()) {
         const QString family = qstr(font.name);
         result.setFamily(family);
-        if (!installed(family)) {
+        if (!installedFamilies().contains(family, Qt::CaseInsensitive)) {
             result.setStyleHint(hintFor(family));
         }
     }
