@@ -1,6 +1,6 @@
 // Tarvelin greets its user: it opens the welcome window as the settings file
 // says and waits for the user or its close timer.
-#include "forms/form1.h"
+#include "forms/welcome_window.h"
 #include "toolkit/qt/qt_toolkit.h"
 
 int main(int argc, char** argv) {

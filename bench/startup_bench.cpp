@@ -2,7 +2,7 @@
 // nothing to shown with its saved settings applied, against a minimal Qt
 // window of the same size. Runs on the offscreen platform:
 //   build/release/bench/startup_bench
-#include "forms/form1.h"
+#include "forms/welcome_window.h"
 #include "toolkit/qt/qt_toolkit.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // the settings path points into, a fake toolkit, and the welcome window.
 #pragma once
 
-#include "forms/form1.h"
+#include "forms/welcome_window.h"
 #include "toolkit/fake/fake_toolkit.h"
 
 #include <filesystem>

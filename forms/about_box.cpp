@@ -1,6 +1,6 @@
-#include "forms/form3.h"
+#include "forms/about_box.h"
 
-#include "forms/form1.h"
+#include "forms/welcome_window.h"
 
 namespace forms {
 

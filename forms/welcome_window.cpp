@@ -1,7 +1,7 @@
-#include "forms/form1.h"
+#include "forms/welcome_window.h"
 
-#include "forms/form2.h"
-#include "forms/form3.h"
+#include "forms/settings_dialog.h"
+#include "forms/about_box.h"
 #include "settings/password.h"
 #include "settings/settings.h"
 

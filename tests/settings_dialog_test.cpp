@@ -1,5 +1,5 @@
 // The settings dialog and the password gate in front of it.
-#include "forms/form2.h"
+#include "forms/settings_dialog.h"
 #include "settings/password.h"
 #include "tests/form_fixture.h"
 

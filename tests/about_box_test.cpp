@@ -1,5 +1,5 @@
 // The about box and how it pauses the welcome window's close timer.
-#include "forms/form3.h"
+#include "forms/about_box.h"
 #include "tests/form_fixture.h"
 
 namespace tests {

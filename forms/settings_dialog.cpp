@@ -1,6 +1,6 @@
-#include "forms/form2.h"
+#include "forms/settings_dialog.h"
 
-#include "forms/form1.h"
+#include "forms/welcome_window.h"
 #include "settings/password.h"
 #include "settings/settings.h"
 
