@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv) {
     toolkit::qt::QtToolkit tk(argc, argv);
-    forms::Form1 form1(tk);
-    form1.Show();
+    forms::WelcomeWindow welcome(tk);
+    welcome.show();
     return tk.run();
 }

@@ -27,8 +27,8 @@ BENCHMARK(MinimalQtWindow)->Unit(benchmark::kMicrosecond);
 void WelcomeWindow(benchmark::State& state) {
     toolkit::qt::QtToolkit tk;
     for (auto _ : state) {
-        forms::Form1 form1(tk);
-        form1.Show();
+        forms::WelcomeWindow welcome(tk);
+        welcome.show();
         QCoreApplication::processEvents();
     }
 }

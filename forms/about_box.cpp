@@ -6,54 +6,50 @@ namespace forms {
 
 using namespace toolkit;
 
-Form3::Form3(Toolkit& toolkit, Form1& welcome)
-    : tk(toolkit), form1(welcome),
+AboutBox::AboutBox(Toolkit& toolkit, WelcomeWindow& welcomeWindow)
+    : tk(toolkit), welcome(welcomeWindow),
       window(tk.createWindow({.caption = "Tarvelin", .clientWidth = 2985, .clientHeight = 3120})),
-      Picture1(window->addPictureBox(
+      picture(window->addPictureBox(
           {.picture = "tarvelin", .place = {240, 120, 495, 495}, .tabIndex = 1})),
-      Label1(window->addLabel({.caption = "Tarvelin",
-                               .place = {960, 120, 2055, 495},
-                               .tabIndex = 2,
-                               .font = Font{.name = "Jester", .size = 15.75F}})),
-      Label2(window->addLabel({.caption = "Tarvelin 1.3\nby the Tarvelin contributors\n2026",
-                               .place = {240, 840, 2535, 855},
-                               .tabIndex = 0,
-                               .alignment = Alignment::Center})),
-      Label3(window->addLabel({.caption = "",
-                               .place = {0, 2040, 3015, 255},
-                               .tabIndex = 3,
-                               .alignment = Alignment::Center,
-                               .foreColor = black})),
-      Command1(window->addCommandButton({.caption = "OK",
+      nameLabel(window->addLabel({.caption = "Tarvelin",
+                                  .place = {960, 120, 2055, 495},
+                                  .tabIndex = 2,
+                                  .font = Font{.name = "Jester", .size = 15.75F}})),
+      creditsLabel(window->addLabel({.caption = "Tarvelin 1.3\nby the Tarvelin contributors\n2026",
+                                     .place = {240, 840, 2535, 855},
+                                     .tabIndex = 0,
+                                     .alignment = Alignment::Center})),
+      addressLabel(window->addLabel({.caption = "",
+                                     .place = {0, 2040, 3015, 255},
+                                     .tabIndex = 3,
+                                     .alignment = Alignment::Center,
+                                     .foreColor = black})),
+      okButton(window->addCommandButton({.caption = "OK",
                                          .place = {960, 2520, 1095, 375},
                                          .tabIndex = 4,
                                          .isDefault = true,
                                          .isCancel = true})) {
-    Form_Load();
-    Command1.onClick([this] { Command1_Click(); });
+    load();
+    okButton.onClick([this] { onOk(); });
     // Closing by the frame unloads the about box without resuming the timer.
     window->onFrameClose([this] {
         window->hide();
-        form1.unloadForm3();
+        welcome.unloadAboutBox();
     });
 }
 
-void Form3::Form_Load() {
-    if (form1.Timer1.enabled()) {
-        timerWasOn = 1;
-        form1.Timer1.setEnabled(false);
-    } else {
-        timerWasOn = 0;
-    }
+void AboutBox::load() {
+    pausedTheTimer = welcome.closeTimer.enabled();
+    welcome.closeTimer.setEnabled(false);
 }
 
 // Enabling the timer again starts its full interval from now.
-void Form3::Command1_Click() {
+void AboutBox::onOk() {
     window->hide();
-    if (timerWasOn == 1) {
-        form1.Timer1.setEnabled(true);
+    if (pausedTheTimer) {
+        welcome.closeTimer.setEnabled(true);
     }
-    form1.unloadForm3();
+    welcome.unloadAboutBox();
 }
 
 } // namespace forms

@@ -9,29 +9,29 @@
 
 namespace forms {
 
-class Form1;
+class WelcomeWindow;
 
-class Form3 {
+class AboutBox {
   public:
     // Loads the about box: creates its controls and pauses the close timer.
-    Form3(toolkit::Toolkit& tk, Form1& form1);
-    Form3(const Form3&) = delete;
-    Form3& operator=(const Form3&) = delete;
+    AboutBox(toolkit::Toolkit& tk, WelcomeWindow& welcome);
+    AboutBox(const AboutBox&) = delete;
+    AboutBox& operator=(const AboutBox&) = delete;
 
     toolkit::Toolkit& tk;
-    Form1& form1;
+    WelcomeWindow& welcome;
     std::unique_ptr<toolkit::Window> window;
-    toolkit::PictureBox& Picture1;
-    toolkit::Label& Label1;
-    toolkit::Label& Label2;
-    toolkit::Label& Label3;
-    toolkit::CommandButton& Command1;
+    toolkit::PictureBox& picture;
+    toolkit::Label& nameLabel;
+    toolkit::Label& creditsLabel;
+    toolkit::Label& addressLabel;
+    toolkit::CommandButton& okButton;
 
-    int timerWasOn = 0; // 1 when this about box paused the close timer
+    bool pausedTheTimer = false; // this about box, not the settings gate, stopped the timer
 
   private:
-    void Form_Load();
-    void Command1_Click();
+    void load();
+    void onOk();
 };
 
 } // namespace forms

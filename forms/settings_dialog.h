@@ -12,45 +12,41 @@
 
 namespace forms {
 
-class Form1;
+class WelcomeWindow;
 
-class Form2 {
+class SettingsDialog {
   public:
     // Loads the dialog: creates its controls and fills them from the file.
-    Form2(toolkit::Toolkit& tk, Form1& form1);
-    Form2(const Form2&) = delete;
-    Form2& operator=(const Form2&) = delete;
+    SettingsDialog(toolkit::Toolkit& tk, WelcomeWindow& welcome);
+    SettingsDialog(const SettingsDialog&) = delete;
+    SettingsDialog& operator=(const SettingsDialog&) = delete;
 
     toolkit::Toolkit& tk;
-    Form1& form1;
+    WelcomeWindow& welcome;
     std::unique_ptr<toolkit::Window> window;
-    toolkit::Label& Label1;
     toolkit::TextBox& messageText;
-    toolkit::CommandButton& Command3;
-    toolkit::Label& Label3;
-    toolkit::OptionButton& off_option;
-    toolkit::OptionButton& on_option;
-    toolkit::Label& Label2;
-    toolkit::Label& Label4;
+    toolkit::CommandButton& fontButton;
+    toolkit::OptionButton& autoCloseOff;
+    toolkit::OptionButton& autoCloseOn;
     toolkit::TextBox& titleText;
-    toolkit::TextBox& time_text;
-    toolkit::Label& Label5;
-    toolkit::CheckBox& passCheck;
-    toolkit::CommandButton& Command1;
-    toolkit::CommandButton& Command2;
-    std::unique_ptr<toolkit::FontDialog> CommonDialog1;
+    toolkit::TextBox& intervalText;
+    toolkit::CheckBox& usePassword;
+    toolkit::CommandButton& okButton;
+    toolkit::CommandButton& cancelButton;
+    std::unique_ptr<toolkit::FontDialog> fontDialog;
 
     bool autoOn = false;
 
   private:
-    void Form_Load();
-    void on_option_Click();
-    void off_option_Click();
-    void Command3_Click();
-    void Command1_Click();
-    void Command2_Click();
+    void addLabels();
+    void load();
+    void onAutoCloseOn();
+    void onAutoCloseOff();
+    void onFont();
+    void onOk();
+    void onCancel();
 
-    void Unload();
+    void unload();
     bool intervalAccepted();
     std::string askNewPassword();
 };

@@ -1,7 +1,7 @@
 #include "forms/welcome_window.h"
 
-#include "forms/settings_dialog.h"
 #include "forms/about_box.h"
+#include "forms/settings_dialog.h"
 #include "settings/password.h"
 #include "settings/settings.h"
 
@@ -20,10 +20,10 @@ int closeTimerInterval(const settings::Value& seconds, const std::string& decima
     return static_cast<int>(milliseconds);
 }
 
-Form1::Form1(Toolkit& toolkit)
+WelcomeWindow::WelcomeWindow(Toolkit& toolkit)
     : tk(toolkit),
       window(tk.createWindow({.caption = "Welcome", .clientWidth = 5565, .clientHeight = 2940})),
-      msgLabel(window->addLabel({
+      message(window->addLabel({
           .caption = "Welcome to Tarvelin 1.3. Use the menu to change the text of this field "
                      "and the Title Bar.",
           .place = {120, 120, 5295, 2055},
@@ -31,29 +31,29 @@ Form1::Form1(Toolkit& toolkit)
           .alignment = Alignment::Center,
           .font = Font{.name = "Times New Roman", .size = 14.25F},
       })),
-      Command1(window->addCommandButton(
+      okButton(window->addCommandButton(
           {.caption = "OK", .place = {2160, 2400, 1335, 375}, .tabIndex = 1})),
-      mnuChange(window->addMenuCommand("&Settings")), mnuAbout(window->addMenuCommand("&About")),
-      Timer1(window->addTimer(true, 0)) {
-    Form_Load();
-    Command1.onClick([this] { Command1_Click(); });
-    Timer1.onTimer([this] { Timer1_Timer(); });
-    mnuChange.onClick([this] { mnuChange_Click(); });
-    mnuAbout.onClick([this] { mnuAbout_Click(); });
+      settingsCommand(window->addMenuCommand("&Settings")),
+      aboutCommand(window->addMenuCommand("&About")), closeTimer(window->addTimer(true, 0)) {
+    load();
+    okButton.onClick([this] { onOk(); });
+    closeTimer.onTimer([this] { onCloseTimer(); });
+    settingsCommand.onClick([this] { onSettings(); });
+    aboutCommand.onClick([this] { onAbout(); });
     // The welcome window is the program: closing it by its frame ends the
     // program, with any settings dialog or about box still open.
     window->onFrameClose([this] { tk.end(); });
 }
 
-Form1::~Form1() = default;
+WelcomeWindow::~WelcomeWindow() = default;
 
-void Form1::Show() {
+void WelcomeWindow::show() {
     window->show();
 }
 
 // Applies the settings file in order; the first value the window cannot take
 // ends the load silently, keeping what was applied before it.
-void Form1::Form_Load() {
+void WelcomeWindow::load() {
     const std::string path = settings::settingsPath();
     try {
         settings::Values line;
@@ -64,33 +64,33 @@ void Form1::Form_Load() {
             return;
         }
         window->setCaption(line[1].toText());
-        msgLabel.setCaption(line[0].toText());
-        msgLabel.setFontName(line[2].toText());
-        msgLabel.setFontSize(line[3].toSingle());
-        msgLabel.setFontBold(line[4].toBoolean());
-        msgLabel.setFontItalic(line[5].toBoolean());
-        msgLabel.setFontUnderline(line[6].toBoolean());
-        msgLabel.setFontStrikethru(line[7].toBoolean());
-        msgLabel.setForeColor(line[8].toLong());
-        Timer1.setInterval(closeTimerInterval(line[12], tk.decimalSeparator()));
-        Timer1.setEnabled(line[11] == settings::Value(true));
+        message.setCaption(line[0].toText());
+        message.setFontName(line[2].toText());
+        message.setFontSize(line[3].toSingle());
+        message.setFontBold(line[4].toBoolean());
+        message.setFontItalic(line[5].toBoolean());
+        message.setFontUnderline(line[6].toBoolean());
+        message.setFontStrikethru(line[7].toBoolean());
+        message.setForeColor(line[8].toLong());
+        closeTimer.setInterval(closeTimerInterval(line[12], tk.decimalSeparator()));
+        closeTimer.setEnabled(line[11] == settings::Value(true));
     } catch (const std::runtime_error&) {
         // A damaged or hand-edited file leaves the design values in place.
     }
 }
 
-void Form1::Command1_Click() {
+void WelcomeWindow::onOk() {
     tk.end();
 }
 
-void Form1::Timer1_Timer() {
+void WelcomeWindow::onCloseTimer() {
     tk.end();
 }
 
 // The settings gate: the close timer stops first, every time; a password set
 // at start must be given before the dialog shows.
-void Form1::mnuChange_Click() {
-    Timer1.setEnabled(false);
+void WelcomeWindow::onSettings() {
+    closeTimer.setEnabled(false);
     if (passFlag == "true") {
         const std::string answer = tk.inputBox("Input the password.", Echo::Password);
         if (!settings::passwordMatches(answer, password)) {
@@ -98,37 +98,37 @@ void Form1::mnuChange_Click() {
             return;
         }
     }
-    showForm2();
+    showSettingsDialog();
 }
 
-void Form1::mnuAbout_Click() {
-    showForm3();
+void WelcomeWindow::onAbout() {
+    showAboutBox();
 }
 
-Form2& Form1::showForm2() {
-    if (!form2) {
-        form2 = std::make_unique<Form2>(tk, *this);
+SettingsDialog& WelcomeWindow::showSettingsDialog() {
+    if (!settingsDialog) {
+        settingsDialog = std::make_unique<SettingsDialog>(tk, *this);
     }
-    form2->window->show();
-    return *form2;
+    settingsDialog->window->show();
+    return *settingsDialog;
 }
 
-Form3& Form1::showForm3() {
-    if (!form3) {
-        form3 = std::make_unique<Form3>(tk, *this);
+AboutBox& WelcomeWindow::showAboutBox() {
+    if (!aboutBox) {
+        aboutBox = std::make_unique<AboutBox>(tk, *this);
     }
-    form3->window->show();
-    return *form3;
+    aboutBox->window->show();
+    return *aboutBox;
 }
 
 // A form unloads itself from its own event, so it is discarded only once
 // that event has been handled.
-void Form1::unloadForm2() {
-    tk.later([this] { form2.reset(); });
+void WelcomeWindow::unloadSettingsDialog() {
+    tk.later([this] { settingsDialog.reset(); });
 }
 
-void Form1::unloadForm3() {
-    tk.later([this] { form3.reset(); });
+void WelcomeWindow::unloadAboutBox() {
+    tk.later([this] { aboutBox.reset(); });
 }
 
 } // namespace forms

@@ -12,57 +12,57 @@
 
 namespace forms {
 
-class Form2;
-class Form3;
+class SettingsDialog;
+class AboutBox;
 
 // The close timer's interval for a number of seconds read with the given
 // decimal separator: milliseconds rounded half to even. Throws when it is not
 // a number or outside what the timer takes.
 int closeTimerInterval(const settings::Value& seconds, const std::string& decimalSeparator);
 
-class Form1 {
+class WelcomeWindow {
   public:
     // Loads the window: creates its controls with their design values and
-    // applies the settings file. Show() then puts it on the screen.
-    explicit Form1(toolkit::Toolkit& tk);
-    ~Form1();
-    Form1(const Form1&) = delete;
-    Form1& operator=(const Form1&) = delete;
+    // applies the settings file. show() then puts it on the screen.
+    explicit WelcomeWindow(toolkit::Toolkit& tk);
+    ~WelcomeWindow();
+    WelcomeWindow(const WelcomeWindow&) = delete;
+    WelcomeWindow& operator=(const WelcomeWindow&) = delete;
 
-    void Show();
+    void show();
 
     // Discards the settings dialog or the about box once the current event
     // has been handled.
-    void unloadForm2();
-    void unloadForm3();
+    void unloadSettingsDialog();
+    void unloadAboutBox();
 
     toolkit::Toolkit& tk;
     std::unique_ptr<toolkit::Window> window;
-    toolkit::Label& msgLabel;
-    toolkit::CommandButton& Command1;
-    toolkit::MenuCommand& mnuChange;
-    toolkit::MenuCommand& mnuAbout;
-    toolkit::Timer& Timer1;
+    toolkit::Label& message;
+    toolkit::CommandButton& okButton;
+    toolkit::MenuCommand& settingsCommand;
+    toolkit::MenuCommand& aboutCommand;
+    toolkit::Timer& closeTimer;
 
     // Lines 10 and 11 of the settings file as read at start; only the
     // password gate reads them.
     std::string passFlag;
     std::string password;
 
-    std::unique_ptr<Form2> form2;
-    std::unique_ptr<Form3> form3;
+    std::unique_ptr<SettingsDialog> settingsDialog;
+    std::unique_ptr<AboutBox> aboutBox;
 
   private:
     // Shows the settings dialog or the about box, loading it first when it is
     // not loaded.
-    Form2& showForm2();
-    Form3& showForm3();
+    SettingsDialog& showSettingsDialog();
+    AboutBox& showAboutBox();
 
-    void Form_Load();
-    void Command1_Click();
-    void Timer1_Timer();
-    void mnuChange_Click();
-    void mnuAbout_Click();
+    void load();
+    void onOk();
+    void onCloseTimer();
+    void onSettings();
+    void onAbout();
 };
 
 } // namespace forms

@@ -27,7 +27,7 @@
 
 namespace settings {
 
-std::string winDir;
+std::string configDir;
 
 namespace {
 
@@ -637,13 +637,13 @@ std::string configDirFrom(const char* xdgConfigHome, const char* home, const cha
 std::string settingsPath() {
     const passwd* pw = ::getpwuid(::getuid());
     const char* passwdHome = pw != nullptr ? pw->pw_dir : nullptr;
-    winDir = configDirFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), passwdHome);
+    configDir = configDirFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), passwdHome);
     // Without a directory the file sits at the root, as it did on the drive's
-    // root in the original; a winDir of "/" must not give "//tarvelin.dat".
-    if (!winDir.empty() && winDir.back() == '/') {
-        return winDir + "tarvelin.dat";
+    // root in older versions; a configDir of "/" must not give "//tarvelin.dat".
+    if (!configDir.empty() && configDir.back() == '/') {
+        return configDir + "tarvelin.dat";
     }
-    return winDir + "/tarvelin.dat";
+    return configDir + "/tarvelin.dat";
 }
 
 // ---- reading ----------------------------------------------------------------

@@ -92,11 +92,11 @@ Value convertTo(const Value& value, Kind wanted);
 
 // The directory that stands for the system's configuration directory, as last
 // found by settingsPath(); empty when none could be found.
-extern std::string winDir;
+extern std::string configDir;
 
 // Finds the configuration directory ($XDG_CONFIG_HOME when set and absolute,
 // else $HOME/.config, else the user database's home followed by /.config),
-// stores it in winDir and returns winDir + "/tarvelin.dat".
+// stores it in configDir and returns configDir + "/tarvelin.dat".
 std::string settingsPath();
 
 // The choice settingsPath() makes, from its three inputs (any may be null).

@@ -988,20 +988,20 @@ class EnvironmentVariable {
 TEST(SettingsPath, UsesXdgConfigHome) {
     const EnvironmentVariable xdg("XDG_CONFIG_HOME", "/tmp/tarvelin-config/");
     EXPECT_EQ(settings::settingsPath(), "/tmp/tarvelin-config/tarvelin.dat");
-    EXPECT_EQ(settings::winDir, "/tmp/tarvelin-config");
+    EXPECT_EQ(settings::configDir, "/tmp/tarvelin-config");
 }
 
 TEST(SettingsPath, AtTheRootThereIsNoDoubleSlash) {
     const EnvironmentVariable xdg("XDG_CONFIG_HOME", "/");
     EXPECT_EQ(settings::settingsPath(), "/tarvelin.dat");
-    EXPECT_EQ(settings::winDir, "/");
+    EXPECT_EQ(settings::configDir, "/");
 }
 
 TEST(SettingsPath, FallsBackToHome) {
     const EnvironmentVariable xdg("XDG_CONFIG_HOME", "not/absolute");
     const EnvironmentVariable home("HOME", "/home/someone");
     EXPECT_EQ(settings::settingsPath(), "/home/someone/.config/tarvelin.dat");
-    EXPECT_EQ(settings::winDir, "/home/someone/.config");
+    EXPECT_EQ(settings::configDir, "/home/someone/.config");
 }
 
 } // namespace

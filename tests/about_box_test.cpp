@@ -8,15 +8,15 @@ namespace {
 class AboutBox : public FormTest {
   protected:
     // Starts with auto-close On after 2 seconds.
-    forms::Form1& startWithTimer() {
+    forms::WelcomeWindow& startWithTimer() {
         writeFile(fullFile());
         auto& f = start();
-        EXPECT_TRUE(f.Timer1.enabled());
+        EXPECT_TRUE(f.closeTimer.enabled());
         return f;
     }
-    forms::Form3& openAbout() {
-        tk.click(form1->mnuAbout);
-        return *form1->form3;
+    forms::AboutBox& openAbout() {
+        tk.click(welcome->aboutCommand);
+        return *welcome->aboutBox;
     }
 };
 
@@ -25,60 +25,60 @@ TEST_F(AboutBox, ShowsItsDesign) {
     auto& a = openAbout();
     EXPECT_EQ(a.window->caption(), "Tarvelin");
     EXPECT_TRUE(a.window->visible());
-    EXPECT_EQ(a.Label1.caption(), "Tarvelin");
-    EXPECT_EQ(a.Label1.font(), (toolkit::Font{"Jester", 15.75F}));
-    EXPECT_NE(a.Label2.caption().find("Tarvelin contributors"), std::string::npos);
+    EXPECT_EQ(a.nameLabel.caption(), "Tarvelin");
+    EXPECT_EQ(a.nameLabel.font(), (toolkit::Font{"Jester", 15.75F}));
+    EXPECT_NE(a.creditsLabel.caption().find("Tarvelin contributors"), std::string::npos);
 }
 
 TEST_F(AboutBox, PausesTheRunningTimerAndOkResumesItsFullInterval) {
     auto& f = startWithTimer();
     auto& a = openAbout();
-    EXPECT_EQ(a.timerWasOn, 1);
-    EXPECT_FALSE(f.Timer1.enabled());
-    tk.tick(f.Timer1);
+    EXPECT_TRUE(a.pausedTheTimer);
+    EXPECT_FALSE(f.closeTimer.enabled());
+    tk.tick(f.closeTimer);
     EXPECT_FALSE(tk.ended) << "no close while the about box is open";
 
-    tk.click(a.Command1);
-    EXPECT_FALSE(f.form3) << "unloaded";
-    EXPECT_TRUE(f.Timer1.enabled());
-    EXPECT_EQ(f.Timer1.interval(), 2000);
-    tk.tick(f.Timer1);
+    tk.click(a.okButton);
+    EXPECT_FALSE(f.aboutBox) << "unloaded";
+    EXPECT_TRUE(f.closeTimer.enabled());
+    EXPECT_EQ(f.closeTimer.interval(), 2000);
+    tk.tick(f.closeTimer);
     EXPECT_TRUE(tk.ended);
 }
 
 TEST_F(AboutBox, LeavesADisabledTimerDisabled) {
     auto& f = start();
-    f.Timer1.setEnabled(false);
+    f.closeTimer.setEnabled(false);
     auto& a = openAbout();
-    EXPECT_EQ(a.timerWasOn, 0);
-    tk.click(a.Command1);
-    EXPECT_FALSE(f.Timer1.enabled());
+    EXPECT_FALSE(a.pausedTheTimer);
+    tk.click(a.okButton);
+    EXPECT_FALSE(f.closeTimer.enabled());
 }
 
 TEST_F(AboutBox, OkResumesTheTimerEvenAfterTheSettingsGateStoppedIt) {
     auto& f = startWithTimer();
     auto& a = openAbout();
-    tk.click(f.mnuChange);
-    ASSERT_TRUE(f.form2);
-    tk.click(a.Command1);
-    EXPECT_TRUE(f.Timer1.enabled());
+    tk.click(f.settingsCommand);
+    ASSERT_TRUE(f.settingsDialog);
+    tk.click(a.okButton);
+    EXPECT_TRUE(f.closeTimer.enabled());
 }
 
 TEST_F(AboutBox, ClosingByTheFrameDoesNotResumeTheTimer) {
     auto& f = startWithTimer();
     tk.closeByFrame(*openAbout().window);
-    EXPECT_FALSE(f.form3);
-    EXPECT_FALSE(f.Timer1.enabled());
+    EXPECT_FALSE(f.aboutBox);
+    EXPECT_FALSE(f.closeTimer.enabled());
     EXPECT_FALSE(tk.ended);
 }
 
 TEST_F(AboutBox, AboutWhileOpenOnlyBringsItForward) {
     auto& f = startWithTimer();
     auto& a = openAbout();
-    f.Timer1.setEnabled(false); // as the settings gate would
+    f.closeTimer.setEnabled(false); // as the settings gate would
     auto& again = openAbout();
     EXPECT_EQ(&again, &a);
-    EXPECT_EQ(again.timerWasOn, 1) << "the load does not run again";
+    EXPECT_TRUE(again.pausedTheTimer) << "the load does not run again";
     EXPECT_EQ(tk.windowsCreated, 2);
 }
 

@@ -14,7 +14,7 @@ FormTest::FormTest() {
 }
 
 FormTest::~FormTest() {
-    form1.reset();
+    welcome.reset();
     std::filesystem::remove_all(dir);
 }
 
@@ -32,10 +32,10 @@ std::string FormTest::fileBytes() const {
     return bytes.str();
 }
 
-forms::Form1& FormTest::start() {
-    form1 = std::make_unique<forms::Form1>(tk);
-    form1->Show();
-    return *form1;
+forms::WelcomeWindow& FormTest::start() {
+    welcome = std::make_unique<forms::WelcomeWindow>(tk);
+    welcome->show();
+    return *welcome;
 }
 
 std::vector<std::string> fullFile() {

@@ -24,12 +24,12 @@ class FormTest : public ::testing::Test {
     bool fileExists() const { return std::filesystem::exists(file); }
 
     // Starts the program: loads the welcome window.
-    forms::Form1& start();
+    forms::WelcomeWindow& start();
 
     std::filesystem::path dir;
     std::filesystem::path file;
     toolkit::fake::FakeToolkit tk;
-    std::unique_ptr<forms::Form1> form1;
+    std::unique_ptr<forms::WelcomeWindow> welcome;
 };
 
 // A complete file as the settings dialog writes it.

@@ -17,10 +17,10 @@ using toolkit::fake::FontChoice;
 class SettingsDialog : public FormTest {
   protected:
     // Settings on the welcome window's menu, with no password asked.
-    forms::Form2& openDialog() {
-        tk.click(form1->mnuChange);
-        EXPECT_TRUE(form1->form2) << "the dialog opened";
-        return *form1->form2;
+    forms::SettingsDialog& openDialog() {
+        tk.click(welcome->settingsCommand);
+        EXPECT_TRUE(welcome->settingsDialog) << "the dialog opened";
+        return *welcome->settingsDialog;
     }
 };
 
@@ -31,12 +31,12 @@ TEST_F(SettingsDialog, WithNoFileShowsItsDesign) {
     EXPECT_TRUE(d.window->visible());
     EXPECT_EQ(d.messageText.text(), "");
     EXPECT_EQ(d.titleText.text(), "");
-    EXPECT_TRUE(d.off_option.value());
-    EXPECT_FALSE(d.on_option.value());
-    EXPECT_EQ(d.time_text.text(), "10");
-    EXPECT_TRUE(d.time_text.enabled());
-    EXPECT_EQ(d.passCheck.value(), CheckBox::unchecked);
-    EXPECT_EQ(d.CommonDialog1->font, (Font{"Times New Roman", 14.25F}));
+    EXPECT_TRUE(d.autoCloseOff.value());
+    EXPECT_FALSE(d.autoCloseOn.value());
+    EXPECT_EQ(d.intervalText.text(), "10");
+    EXPECT_TRUE(d.intervalText.enabled());
+    EXPECT_EQ(d.usePassword.value(), CheckBox::unchecked);
+    EXPECT_EQ(d.fontDialog->font, (Font{"Times New Roman", 14.25F}));
     EXPECT_TRUE(tk.prompts.empty()) << "no file, no password";
 }
 
@@ -46,14 +46,14 @@ TEST_F(SettingsDialog, LoadsAFullFile) {
     auto& d = openDialog();
     EXPECT_EQ(d.messageText.text(), "Good morning\r\nfriend");
     EXPECT_EQ(d.titleText.text(), "Hello");
-    EXPECT_EQ(d.CommonDialog1->font, (Font{"Courier New", 20.5F, true, false, true, true}));
-    EXPECT_EQ(d.CommonDialog1->color, 255);
-    EXPECT_EQ(d.time_text.text(), "2");
-    EXPECT_TRUE(d.on_option.value());
-    EXPECT_FALSE(d.off_option.value());
-    EXPECT_TRUE(d.time_text.enabled());
+    EXPECT_EQ(d.fontDialog->font, (Font{"Courier New", 20.5F, true, false, true, true}));
+    EXPECT_EQ(d.fontDialog->color, 255);
+    EXPECT_EQ(d.intervalText.text(), "2");
+    EXPECT_TRUE(d.autoCloseOn.value());
+    EXPECT_FALSE(d.autoCloseOff.value());
+    EXPECT_TRUE(d.intervalText.enabled());
     EXPECT_TRUE(d.autoOn);
-    EXPECT_EQ(d.passCheck.value(), CheckBox::unchecked);
+    EXPECT_EQ(d.usePassword.value(), CheckBox::unchecked);
 }
 
 TEST_F(SettingsDialog, PartialFileKeepsTheDesign) {
@@ -63,18 +63,18 @@ TEST_F(SettingsDialog, PartialFileKeepsTheDesign) {
     start();
     auto& d = openDialog();
     EXPECT_EQ(d.messageText.text(), "");
-    EXPECT_EQ(d.time_text.text(), "10");
-    EXPECT_TRUE(d.off_option.value());
+    EXPECT_EQ(d.intervalText.text(), "10");
+    EXPECT_TRUE(d.autoCloseOff.value());
 }
 
 TEST_F(SettingsDialog, OptionsEnableTheInterval) {
     start();
     auto& d = openDialog();
-    tk.click(d.off_option);
-    EXPECT_FALSE(d.time_text.enabled());
-    tk.click(d.on_option);
-    EXPECT_TRUE(d.time_text.enabled());
-    EXPECT_FALSE(d.off_option.value());
+    tk.click(d.autoCloseOff);
+    EXPECT_FALSE(d.intervalText.enabled());
+    tk.click(d.autoCloseOn);
+    EXPECT_TRUE(d.intervalText.enabled());
+    EXPECT_FALSE(d.autoCloseOff.value());
 }
 
 // OK writes the thirteen values and applies message, title and timer.
@@ -101,18 +101,18 @@ TEST_P(SettingsDialogOk, WritesTheFileAndAppliesIt) {
     auto& d = openDialog();
     tk.type(d.messageText, c.message);
     tk.type(d.titleText, c.title);
-    tk.click(c.on ? d.on_option : d.off_option);
-    d.time_text.setText(c.interval);
-    tk.click(d.Command1);
+    tk.click(c.on ? d.autoCloseOn : d.autoCloseOff);
+    d.intervalText.setText(c.interval);
+    tk.click(d.okButton);
 
     EXPECT_EQ(fileBytes(), c.bytes);
     EXPECT_TRUE(tk.messages.empty());
-    EXPECT_EQ(f.msgLabel.caption(), c.message);
+    EXPECT_EQ(f.message.caption(), c.message);
     EXPECT_EQ(f.window->caption(), c.title);
-    EXPECT_EQ(f.Timer1.enabled(), c.timerEnabled);
-    EXPECT_EQ(f.Timer1.interval(), c.interval_ms);
+    EXPECT_EQ(f.closeTimer.enabled(), c.timerEnabled);
+    EXPECT_EQ(f.closeTimer.interval(), c.interval_ms);
     EXPECT_FALSE(d.window->visible());
-    EXPECT_TRUE(f.form2) << "OK keeps the dialog loaded";
+    EXPECT_TRUE(f.settingsDialog) << "OK keeps the dialog loaded";
 }
 
 const std::string fontLines =
@@ -146,7 +146,7 @@ TEST_F(SettingsDialog, OkKeepsTheDialogSoReopeningShowsItsValues) {
     start();
     auto& d = openDialog();
     tk.type(d.messageText, "kept");
-    tk.click(d.Command1);
+    tk.click(d.okButton);
     writeFile(fullFile());
     auto& again = openDialog();
     EXPECT_EQ(&again, &d);
@@ -158,10 +158,10 @@ TEST_F(SettingsDialog, CancelDiscardsTheDialogAndWritesNothing) {
     auto& f = start();
     auto& d = openDialog();
     tk.type(d.messageText, "lost");
-    tk.click(d.Command2);
-    EXPECT_FALSE(f.form2) << "unloaded";
+    tk.click(d.cancelButton);
+    EXPECT_FALSE(f.settingsDialog) << "unloaded";
     EXPECT_FALSE(fileExists());
-    EXPECT_FALSE(f.Timer1.enabled()) << "the gate stopped the timer";
+    EXPECT_FALSE(f.closeTimer.enabled()) << "the gate stopped the timer";
     writeFile(fullFile());
     EXPECT_EQ(openDialog().messageText.text(), "Good morning\r\nfriend") << "loaded afresh";
 }
@@ -172,9 +172,9 @@ TEST_F(SettingsDialog, ClosingByTheFrameIsLikeCancel) {
     auto& d = openDialog();
     const auto before = fileBytes();
     tk.closeByFrame(*d.window);
-    EXPECT_FALSE(f.form2);
+    EXPECT_FALSE(f.settingsDialog);
     EXPECT_EQ(fileBytes(), before);
-    EXPECT_FALSE(f.Timer1.enabled());
+    EXPECT_FALSE(f.closeTimer.enabled());
     EXPECT_FALSE(tk.ended);
 }
 
@@ -183,13 +183,13 @@ TEST_F(SettingsDialog, FontChoiceAppliesToTheLabelAtOnce) {
     auto& d = openDialog();
     const Font chosen{"DejaVu Sans", 30.0F, false, true, false, true};
     tk.fontAnswers.emplace_back(FontChoice{chosen, 0x00FF00});
-    tk.click(d.Command3);
-    EXPECT_EQ(d.CommonDialog1->flags, 259);
-    EXPECT_EQ(f.msgLabel.font(), chosen);
-    EXPECT_EQ(f.msgLabel.foreColor(), 0x00FF00);
+    tk.click(d.fontButton);
+    EXPECT_EQ(d.fontDialog->flags, 259);
+    EXPECT_EQ(f.message.font(), chosen);
+    EXPECT_EQ(f.message.foreColor(), 0x00FF00);
     EXPECT_FALSE(fileExists()) << "only OK saves the font";
 
-    tk.click(d.Command1);
+    tk.click(d.okButton);
     EXPECT_NE(fileBytes().find(
                   "\"DejaVu Sans\"\r\n30\r\n#FALSE#\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n65280\r\n"),
               std::string::npos);
@@ -198,12 +198,12 @@ TEST_F(SettingsDialog, FontChoiceAppliesToTheLabelAtOnce) {
 TEST_F(SettingsDialog, FontChooserCancelChangesNothing) {
     auto& f = start();
     auto& d = openDialog();
-    const auto held = d.CommonDialog1->font;
+    const auto held = d.fontDialog->font;
     tk.fontAnswers.emplace_back(std::nullopt);
-    tk.click(d.Command3);
+    tk.click(d.fontButton);
     EXPECT_EQ(tk.fontDialogsShown, 1);
-    EXPECT_EQ(d.CommonDialog1->font, held);
-    EXPECT_EQ(f.msgLabel.font(), (Font{"Times New Roman", 14.25F}));
+    EXPECT_EQ(d.fontDialog->font, held);
+    EXPECT_EQ(f.message.font(), (Font{"Times New Roman", 14.25F}));
     EXPECT_FALSE(tk.ended);
 }
 
@@ -211,10 +211,10 @@ TEST_F(SettingsDialog, RefusedFontSizeStopsApplyingButKeepsTheChoice) {
     auto& f = start();
     auto& d = openDialog();
     tk.fontAnswers.emplace_back(FontChoice{Font{"DejaVu Sans", 5000.0F, true}, 255});
-    tk.click(d.Command3);
-    EXPECT_EQ(f.msgLabel.font(), (Font{"DejaVu Sans", 14.25F})) << "name applied, size refused";
-    EXPECT_EQ(f.msgLabel.foreColor(), 0);
-    EXPECT_EQ(d.CommonDialog1->font.size, 5000.0F);
+    tk.click(d.fontButton);
+    EXPECT_EQ(f.message.font(), (Font{"DejaVu Sans", 14.25F})) << "name applied, size refused";
+    EXPECT_EQ(f.message.foreColor(), 0);
+    EXPECT_EQ(d.fontDialog->font.size, 5000.0F);
 }
 
 // ---- The password gate --------------------------------------------------
@@ -234,9 +234,9 @@ class SettingsGate : public SettingsDialog {
 TEST_F(SettingsGate, StopsTheTimerFirstEveryTime) {
     writeFile(fullFile());
     auto& f = start();
-    ASSERT_TRUE(f.Timer1.enabled());
+    ASSERT_TRUE(f.closeTimer.enabled());
     openDialog();
-    EXPECT_FALSE(f.Timer1.enabled());
+    EXPECT_FALSE(f.closeTimer.enabled());
     EXPECT_TRUE(tk.prompts.empty());
 }
 
@@ -257,15 +257,15 @@ TEST_P(SettingsGateAnswer, AdmitsOnlyTheRightPassword) {
     const auto& c = GetParam();
     startWithPassword(*c.stored ? c.stored : settings::hashPassword(c.password));
     answer(c.answer);
-    tk.click(form1->mnuChange);
+    tk.click(welcome->settingsCommand);
     ASSERT_EQ(tk.prompts.size(), 1U);
     EXPECT_EQ(tk.prompts[0].text, "Input the password.");
     EXPECT_EQ(tk.prompts[0].echo, Echo::Password);
-    EXPECT_EQ(bool(form1->form2), c.opens);
+    EXPECT_EQ(bool(welcome->settingsDialog), c.opens);
     if (!c.opens) {
         EXPECT_EQ(tk.messages, std::vector<std::string>{"That is not the correct password."});
     }
-    EXPECT_FALSE(form1->Timer1.enabled());
+    EXPECT_FALSE(welcome->closeTimer.enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,41 +284,41 @@ TEST_F(SettingsGate, WrongPasswordMayBeTriedAgain) {
     startWithPassword(settings::hashPassword("pw"));
     answer("nope");
     answer("pw");
-    tk.click(form1->mnuChange);
-    tk.click(form1->mnuChange);
-    EXPECT_TRUE(form1->form2);
+    tk.click(welcome->settingsCommand);
+    tk.click(welcome->settingsCommand);
+    EXPECT_TRUE(welcome->settingsDialog);
 }
 
 TEST_F(SettingsGate, PasswordSetThisRunIsAskedOnlyFromTheNextStart) {
     start();
     auto& d = openDialog();
-    d.passCheck.setValue(CheckBox::checked);
+    d.usePassword.setValue(CheckBox::checked);
     answer("pw");
     answer("pw");
-    tk.click(d.Command1);
+    tk.click(d.okButton);
     openDialog();
     EXPECT_EQ(tk.prompts.size(), 2U) << "only the two new-password prompts";
 
-    form1.reset();
+    welcome.reset();
     tk.prompts.clear();
     answer("pw");
     start();
-    tk.click(form1->mnuChange);
+    tk.click(welcome->settingsCommand);
     ASSERT_EQ(tk.prompts.size(), 1U);
-    EXPECT_TRUE(form1->form2);
+    EXPECT_TRUE(welcome->settingsDialog);
 }
 
 TEST_F(SettingsGate, SettingsWhileOpenAsksAgainAndBringsTheSameDialogForward) {
     startWithPassword(settings::hashPassword("pw"));
     answer("pw");
-    tk.click(form1->mnuChange);
-    auto* first = form1->form2.get();
-    form1->Timer1.setEnabled(true);
+    tk.click(welcome->settingsCommand);
+    auto* first = welcome->settingsDialog.get();
+    welcome->closeTimer.setEnabled(true);
     answer("pw");
-    tk.click(form1->mnuChange);
+    tk.click(welcome->settingsCommand);
     EXPECT_EQ(tk.prompts.size(), 2U);
-    EXPECT_FALSE(form1->Timer1.enabled());
-    EXPECT_EQ(form1->form2.get(), first);
+    EXPECT_FALSE(welcome->closeTimer.enabled());
+    EXPECT_EQ(welcome->settingsDialog.get(), first);
     EXPECT_TRUE(first->window->visible());
     EXPECT_EQ(tk.windowsCreated, 2);
 }
@@ -328,9 +328,9 @@ TEST_F(SettingsGate, SettingsWhileOpenAsksAgainAndBringsTheSameDialogForward) {
 TEST_F(SettingsDialog, NewPasswordIsTypedTwiceMaskedAndStoredAsAHash) {
     start();
     auto& d = openDialog();
-    d.passCheck.setValue(CheckBox::checked);
+    d.usePassword.setValue(CheckBox::checked);
     tk.inputAnswers = {"first", "frist", "second", "second"};
-    tk.click(d.Command1);
+    tk.click(d.okButton);
 
     ASSERT_EQ(tk.prompts.size(), 4U);
     EXPECT_EQ(tk.prompts[0].text, "Input the password you would like to use.");
@@ -350,9 +350,9 @@ TEST_F(SettingsDialog, NewPasswordIsTypedTwiceMaskedAndStoredAsAHash) {
 TEST_F(SettingsDialog, CancelAtTheNewPasswordPromptMeansAnEmptyPassword) {
     start();
     auto& d = openDialog();
-    d.passCheck.setValue(CheckBox::checked);
+    d.usePassword.setValue(CheckBox::checked);
     tk.inputAnswers = {""};
-    tk.click(d.Command1);
+    tk.click(d.okButton);
     settings::Values line;
     ASSERT_TRUE(settings::readSettings(file, line));
     EXPECT_EQ(line[9], settings::passwordSet);
@@ -366,8 +366,8 @@ TEST_F(SettingsGate, LoadTicksUsePasswordForTheTextTrue) {
     writeFile(lines);
     start();
     answer("");
-    tk.click(form1->mnuChange);
-    EXPECT_EQ(form1->form2->passCheck.value(), CheckBox::checked);
+    tk.click(welcome->settingsCommand);
+    EXPECT_EQ(welcome->settingsDialog->usePassword.value(), CheckBox::checked);
 }
 
 // ---- What OK refuses ----------------------------------------------------------
@@ -381,15 +381,15 @@ TEST_P(SettingsDialogBadInterval, IsExplainedAndNothingIsWrittenOrApplied) {
     const auto before = fileBytes();
     auto& d = openDialog();
     tk.type(d.messageText, "new");
-    tk.type(d.time_text, GetParam());
-    tk.click(d.Command1);
+    tk.type(d.intervalText, GetParam());
+    tk.click(d.okButton);
 
     ASSERT_EQ(tk.messages.size(), 1U);
     EXPECT_NE(tk.messages[0].find("2147483.647"), std::string::npos) << tk.messages[0];
-    EXPECT_EQ(tk.focus, &d.time_text);
+    EXPECT_EQ(tk.focus, &d.intervalText);
     EXPECT_TRUE(d.window->visible());
     EXPECT_EQ(fileBytes(), before);
-    EXPECT_EQ(f.msgLabel.caption(), "Good morning\r\nfriend");
+    EXPECT_EQ(f.message.caption(), "Good morning\r\nfriend");
     EXPECT_FALSE(tk.ended);
 }
 
@@ -422,7 +422,7 @@ TEST_F(SettingsDialog, UnwritableFileIsReportedAndTheDialogStaysOpen) {
     tk.type(d.messageText, std::string(200, 'x'));
     {
         FileSizeLimit limit(16);
-        tk.click(d.Command1);
+        tk.click(d.okButton);
     }
     ASSERT_EQ(tk.messages.size(), 1U);
     EXPECT_NE(tk.messages[0].find(file.string()), std::string::npos) << tk.messages[0];
@@ -430,8 +430,8 @@ TEST_F(SettingsDialog, UnwritableFileIsReportedAndTheDialogStaysOpen) {
     EXPECT_TRUE(d.window->visible());
     EXPECT_EQ(d.messageText.text(), std::string(200, 'x'));
     EXPECT_EQ(fileBytes(), before);
-    EXPECT_EQ(f.msgLabel.caption(), "Good morning\r\nfriend");
-    EXPECT_FALSE(f.Timer1.enabled());
+    EXPECT_EQ(f.message.caption(), "Good morning\r\nfriend");
+    EXPECT_FALSE(f.closeTimer.enabled());
     EXPECT_FALSE(tk.ended);
 }
 

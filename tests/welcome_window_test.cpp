@@ -17,16 +17,16 @@ TEST_F(WelcomeWindow, FirstStartShowsTheDesignAndStaysUntilOk) {
     auto& f = start();
     EXPECT_EQ(f.window->caption(), "Welcome");
     EXPECT_TRUE(f.window->visible());
-    EXPECT_EQ(f.msgLabel.caption(), designMessage);
-    EXPECT_EQ(f.msgLabel.font(), designFont);
-    EXPECT_TRUE(f.Timer1.enabled());
-    EXPECT_EQ(f.Timer1.interval(), 0);
+    EXPECT_EQ(f.message.caption(), designMessage);
+    EXPECT_EQ(f.message.font(), designFont);
+    EXPECT_TRUE(f.closeTimer.enabled());
+    EXPECT_EQ(f.closeTimer.interval(), 0);
     EXPECT_EQ(f.passFlag, "");
     EXPECT_EQ(f.password, "");
 
-    tk.tick(f.Timer1);
+    tk.tick(f.closeTimer);
     EXPECT_FALSE(tk.ended) << "interval 0 never fires";
-    tk.click(f.Command1);
+    tk.click(f.okButton);
     EXPECT_TRUE(tk.ended);
     EXPECT_EQ(tk.exitStatus, 0);
     EXPECT_FALSE(fileExists()) << "ending saves nothing";
@@ -36,14 +36,14 @@ TEST_F(WelcomeWindow, AppliesAFullFile) {
     writeFile(fullFile());
     auto& f = start();
     EXPECT_EQ(f.window->caption(), "Hello");
-    EXPECT_EQ(f.msgLabel.caption(), "Good morning\r\nfriend");
-    EXPECT_EQ(f.msgLabel.font(), (Font{"Courier New", 20.5F, true, false, true, true}));
-    EXPECT_EQ(f.msgLabel.foreColor(), 255);
-    EXPECT_TRUE(f.Timer1.enabled());
-    EXPECT_EQ(f.Timer1.interval(), 2000);
+    EXPECT_EQ(f.message.caption(), "Good morning\r\nfriend");
+    EXPECT_EQ(f.message.font(), (Font{"Courier New", 20.5F, true, false, true, true}));
+    EXPECT_EQ(f.message.foreColor(), 255);
+    EXPECT_TRUE(f.closeTimer.enabled());
+    EXPECT_EQ(f.closeTimer.interval(), 2000);
     EXPECT_EQ(f.passFlag, "False") << "a Boolean read as text never equals \"true\"";
 
-    tk.tick(f.Timer1);
+    tk.tick(f.closeTimer);
     EXPECT_TRUE(tk.ended);
     EXPECT_EQ(tk.exitStatus, 0);
 }
@@ -53,8 +53,8 @@ TEST_F(WelcomeWindow, AutoCloseOffKeepsTheWindowWhateverTheInterval) {
     lines[11] = "#FALSE#";
     writeFile(lines);
     auto& f = start();
-    EXPECT_FALSE(f.Timer1.enabled());
-    tk.tick(f.Timer1);
+    EXPECT_FALSE(f.closeTimer.enabled());
+    tk.tick(f.closeTimer);
     EXPECT_FALSE(tk.ended);
 }
 
@@ -66,9 +66,9 @@ TEST_F(WelcomeWindow, PartialFileKeepsTheDesignButRemembersThePassword) {
     writeFile(lines);
     auto& f = start();
     EXPECT_EQ(f.window->caption(), "Welcome");
-    EXPECT_EQ(f.msgLabel.caption(), designMessage);
-    EXPECT_EQ(f.msgLabel.font(), designFont);
-    EXPECT_EQ(f.Timer1.interval(), 0);
+    EXPECT_EQ(f.message.caption(), designMessage);
+    EXPECT_EQ(f.message.font(), designFont);
+    EXPECT_EQ(f.closeTimer.interval(), 0);
     EXPECT_EQ(f.passFlag, "true");
     EXPECT_EQ(f.password, "secret");
 }
@@ -99,11 +99,11 @@ TEST_P(WelcomeWindowFailingValue, EndsTheLoadAtItsStep) {
     writeFile(lines);
     auto& f = start();
     EXPECT_EQ(f.window->caption(), "Hello");
-    EXPECT_EQ(f.msgLabel.caption(), "Good morning\r\nfriend");
-    EXPECT_EQ(f.msgLabel.font(), c.font);
-    EXPECT_EQ(f.msgLabel.foreColor(), c.color);
-    EXPECT_EQ(f.Timer1.interval(), 0);
-    tk.tick(f.Timer1);
+    EXPECT_EQ(f.message.caption(), "Good morning\r\nfriend");
+    EXPECT_EQ(f.message.font(), c.font);
+    EXPECT_EQ(f.message.foreColor(), c.color);
+    EXPECT_EQ(f.closeTimer.interval(), 0);
+    tk.tick(f.closeTimer);
     EXPECT_FALSE(tk.ended);
 }
 
@@ -136,7 +136,7 @@ TEST_P(WelcomeWindowInterval, IsSecondsTimesAThousandRoundedHalfToEven) {
     lines[12] = std::string("\"") + c.seconds + "\"";
     writeFile(lines);
     tk.separator = c.separator;
-    EXPECT_EQ(start().Timer1.interval(), c.milliseconds);
+    EXPECT_EQ(start().closeTimer.interval(), c.milliseconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WelcomeWindowInterval,
