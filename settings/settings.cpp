@@ -1,5 +1,6 @@
-// The settings store: values and their conversions, the path of the settings
-// file, and the file's line format (reading and writing).
+// The settings store: values and their conversions, and the file's line
+// format (reading and writing). Where the file lives and how its bytes reach
+// the disk is each system's own (file.h).
 //
 // The file holds one value per line, each followed by CR LF:
 //   text     "..."      an embedded " is written "", nothing else is escaped, so
@@ -11,19 +12,12 @@
 // see parseSettings below.
 #include "settings/settings.h"
 
+#include "settings/file.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
 #include <limits>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
-#include <vector>
 
 namespace settings {
 
@@ -407,87 +401,6 @@ void writeValue(std::string& out, const Value& value) {
     }
 }
 
-// ---- files ------------------------------------------------------------------
-
-std::string systemMessage(int error) {
-    return std::generic_category().message(error);
-}
-
-[[noreturn]] void fail(const std::string& path, const std::string& reason) {
-    throw WriteError("Could not save the settings to " + path + ": " + reason);
-}
-
-// Closes a descriptor on scope exit unless released.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    // Closes now and reports close's result (errno set on -1).
-    int close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd);
-    }
-
-  private:
-    int fd_;
-};
-
-// Creates the missing directories of `dir`, each with mode 0700.
-void createDirectories(const std::filesystem::path& dir, const std::string& path) {
-    std::vector<std::filesystem::path> missing;
-    for (std::filesystem::path p = dir; !p.empty(); p = p.parent_path()) {
-        struct stat st {};
-        if (::stat(p.c_str(), &st) == 0) {
-            break;
-        }
-        if (errno != ENOENT) {
-            fail(path, systemMessage(errno));
-        }
-        missing.push_back(p);
-        if (p == p.parent_path()) {
-            break;
-        }
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0700) != 0) {
-            const int error = errno;
-            struct stat st {};
-            if (error == EEXIST && ::stat(it->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-                continue; // made by someone else meanwhile: not ours to chmod
-            }
-            fail(path, systemMessage(error));
-        }
-        // mkdir's mode is reduced by the umask; this one is exact.
-        if (::chmod(it->c_str(), 0700) != 0) {
-            fail(path, systemMessage(errno));
-        }
-    }
-}
-
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw std::system_error(errno, std::generic_category());
-        }
-        if (written == 0) {
-            throw std::system_error(EIO, std::generic_category());
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 } // namespace
 
 Value convertTo(const Value& value, Kind wanted) {
@@ -604,48 +517,6 @@ std::int32_t Value::toLong() const {
     return static_cast<std::int32_t>(rounded);
 }
 
-// ---- the path ---------------------------------------------------------------
-
-std::string configDirFrom(const char* xdgConfigHome, const char* home, const char* passwdHome) {
-    // Trailing slashes go, except that the root stays "/".
-    const auto stripped = [](std::string dir) {
-        while (dir.size() > 1 && dir.back() == '/') {
-            dir.pop_back();
-        }
-        return dir;
-    };
-    // A home of "/" gives "/.config", not "//.config".
-    const auto underHome = [&](const char* h) {
-        std::string dir = stripped(h);
-        if (dir == "/") {
-            dir.clear();
-        }
-        return dir + "/.config";
-    };
-    if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') {
-        return stripped(xdgConfigHome);
-    }
-    if (home != nullptr && home[0] != '\0') {
-        return underHome(home);
-    }
-    if (passwdHome != nullptr && passwdHome[0] != '\0') {
-        return underHome(passwdHome);
-    }
-    return {};
-}
-
-std::string settingsPath() {
-    const passwd* pw = ::getpwuid(::getuid());
-    const char* passwdHome = pw != nullptr ? pw->pw_dir : nullptr;
-    configDir = configDirFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), passwdHome);
-    // Without a directory the file sits at the root, as it did on the drive's
-    // root in older versions; a configDir of "/" must not give "//tarvelin.dat".
-    if (!configDir.empty() && configDir.back() == '/') {
-        return configDir + "tarvelin.dat";
-    }
-    return configDir + "/tarvelin.dat";
-}
-
 // ---- reading ----------------------------------------------------------------
 
 // The rules, for files written by writeSettings and by hand:
@@ -690,26 +561,8 @@ std::size_t parseSettings(std::string_view bytes, Values& into, const Wanted& wa
 }
 
 bool readSettings(const std::string& path, Values& into, const Wanted& wanted) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        return false;
-    }
-    std::string bytes;
-    std::array<char, 4096> buffer{};
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false; // e.g. a directory: nothing stored
-        }
-        if (got == 0) {
-            break;
-        }
-        bytes.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-    return parseSettings(bytes, into, wanted) == valueCount;
+    const std::optional<std::string> bytes = readFile(path);
+    return bytes && parseSettings(*bytes, into, wanted) == valueCount;
 }
 
 // ---- writing ----------------------------------------------------------------
@@ -742,52 +595,9 @@ void writeSettings(const std::string& path, const Settings& s) {
     try {
         bytes = formatSettings(s);
     } catch (const ValueError& e) {
-        fail(path, e.what());
+        throw WriteError("Could not save the settings to " + path + ": " + e.what());
     }
-
-    const std::filesystem::path target(path);
-    const std::filesystem::path name = target.filename();
-    if (name.empty()) {
-        fail(path, systemMessage(EISDIR));
-    }
-    std::filesystem::path dir = target.parent_path();
-    if (dir.empty()) {
-        dir = ".";
-    }
-    createDirectories(dir, path);
-
-    std::string temp = (dir / ("." + name.string() + ".XXXXXX")).string();
-    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) {
-        fail(path, systemMessage(errno));
-    }
-    try {
-        if (::fchmod(fd.get(), 0600) != 0) {
-            throw std::system_error(errno, std::generic_category());
-        }
-        writeAll(fd.get(), bytes);
-        while (::fsync(fd.get()) != 0) {
-            if (errno != EINTR) {
-                throw std::system_error(errno, std::generic_category());
-            }
-        }
-        if (fd.close() != 0) {
-            throw std::system_error(errno, std::generic_category());
-        }
-        if (::rename(temp.c_str(), path.c_str()) != 0) {
-            throw std::system_error(errno, std::generic_category());
-        }
-    } catch (const std::system_error& e) {
-        const int error = e.code().value();
-        ::unlink(temp.c_str());
-        fail(path, systemMessage(error));
-    }
-
-    // Make the rename itself durable; the file is in place either way.
-    const FileDescriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() >= 0) {
-        ::fsync(dirFd.get());
-    }
+    replaceFile(path, bytes);
 }
 
 } // namespace settings

@@ -1,0 +1,19 @@
+// The settings file on the disk, as each system keeps it: where it lives, and
+// reading and replacing its bytes. settings.cpp holds the format; one file per
+// system (file_posix.cpp) holds these.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace settings {
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> readFile(const std::string& path);
+
+// Replaces the file atomically with `bytes`; throws WriteError, leaving the
+// old file untouched.
+void replaceFile(const std::string& path, std::string_view bytes);
+
+} // namespace settings

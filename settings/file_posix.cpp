@@ -1,0 +1,215 @@
+// The settings file on POSIX systems: its place under the XDG configuration
+// directory, and reading and atomically replacing it.
+#include "settings/file.h"
+#include "settings/settings.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace settings {
+
+namespace {
+
+std::string systemMessage(int error) {
+    return std::generic_category().message(error);
+}
+
+[[noreturn]] void fail(const std::string& path, const std::string& reason) {
+    throw WriteError("Could not save the settings to " + path + ": " + reason);
+}
+
+// Closes a descriptor on scope exit unless released.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+    // Closes now and reports close's result (errno set on -1).
+    int close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd);
+    }
+
+  private:
+    int fd_;
+};
+
+// Creates the missing directories of `dir`, each with mode 0700.
+void createDirectories(const std::filesystem::path& dir, const std::string& path) {
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path p = dir; !p.empty(); p = p.parent_path()) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) == 0) {
+            break;
+        }
+        if (errno != ENOENT) {
+            fail(path, systemMessage(errno));
+        }
+        missing.push_back(p);
+        if (p == p.parent_path()) {
+            break;
+        }
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0) {
+            const int error = errno;
+            struct stat st {};
+            if (error == EEXIST && ::stat(it->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                continue; // made by someone else meanwhile: not ours to chmod
+            }
+            fail(path, systemMessage(error));
+        }
+        // mkdir's mode is reduced by the umask; this one is exact.
+        if (::chmod(it->c_str(), 0700) != 0) {
+            fail(path, systemMessage(errno));
+        }
+    }
+}
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw std::system_error(errno, std::generic_category());
+        }
+        if (written == 0) {
+            throw std::system_error(EIO, std::generic_category());
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+} // namespace
+
+// ---- the path ---------------------------------------------------------------
+
+std::string configDirFrom(const char* xdgConfigHome, const char* home, const char* passwdHome) {
+    // Trailing slashes go, except that the root stays "/".
+    const auto stripped = [](std::string dir) {
+        while (dir.size() > 1 && dir.back() == '/') {
+            dir.pop_back();
+        }
+        return dir;
+    };
+    // A home of "/" gives "/.config", not "//.config".
+    const auto underHome = [&](const char* h) {
+        std::string dir = stripped(h);
+        if (dir == "/") {
+            dir.clear();
+        }
+        return dir + "/.config";
+    };
+    if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') {
+        return stripped(xdgConfigHome);
+    }
+    if (home != nullptr && home[0] != '\0') {
+        return underHome(home);
+    }
+    if (passwdHome != nullptr && passwdHome[0] != '\0') {
+        return underHome(passwdHome);
+    }
+    return {};
+}
+
+std::string settingsPath() {
+    const passwd* pw = ::getpwuid(::getuid());
+    const char* passwdHome = pw != nullptr ? pw->pw_dir : nullptr;
+    configDir = configDirFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), passwdHome);
+    // Without a directory the file sits at the root, as it did on the drive's
+    // root in older versions; a configDir of "/" must not give "//tarvelin.dat".
+    if (!configDir.empty() && configDir.back() == '/') {
+        return configDir + "tarvelin.dat";
+    }
+    return configDir + "/tarvelin.dat";
+}
+
+// ---- reading and writing ----------------------------------------------------
+
+std::optional<std::string> readFile(const std::string& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::nullopt; // e.g. a directory: nothing stored
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+void replaceFile(const std::string& path, std::string_view bytes) {
+    const std::filesystem::path target(path);
+    const std::filesystem::path name = target.filename();
+    if (name.empty()) {
+        fail(path, systemMessage(EISDIR));
+    }
+    std::filesystem::path dir = target.parent_path();
+    if (dir.empty()) {
+        dir = ".";
+    }
+    createDirectories(dir, path);
+
+    std::string temp = (dir / ("." + name.string() + ".XXXXXX")).string();
+    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0) {
+        fail(path, systemMessage(errno));
+    }
+    try {
+        if (::fchmod(fd.get(), 0600) != 0) {
+            throw std::system_error(errno, std::generic_category());
+        }
+        writeAll(fd.get(), bytes);
+        while (::fsync(fd.get()) != 0) {
+            if (errno != EINTR) {
+                throw std::system_error(errno, std::generic_category());
+            }
+        }
+        if (fd.close() != 0) {
+            throw std::system_error(errno, std::generic_category());
+        }
+        if (::rename(temp.c_str(), path.c_str()) != 0) {
+            throw std::system_error(errno, std::generic_category());
+        }
+    } catch (const std::system_error& e) {
+        const int error = e.code().value();
+        ::unlink(temp.c_str());
+        fail(path, systemMessage(error));
+    }
+
+    // Make the rename itself durable; the file is in place either way.
+    const FileDescriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() >= 0) {
+        ::fsync(dirFd.get());
+    }
+}
+
+} // namespace settings
