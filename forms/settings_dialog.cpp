@@ -11,17 +11,26 @@ using namespace toolkit;
 SettingsDialog::SettingsDialog(Toolkit& toolkit, WelcomeWindow& welcomeWindow)
     : tk(toolkit), welcome(welcomeWindow),
       window(tk.createWindow({.caption = "Settings", .clientWidth = 6435, .clientHeight = 3165})),
-      messageText(
-          window->addTextBox({.place = {840, 360, 3615, 1215}, .tabIndex = 0, .multiLine = true})),
+      messageText(window->addTextBox({.place = {840, 360, 3615, 1215},
+                                      .tabIndex = 0,
+                                      .multiLine = true,
+                                      .accessibleName = "Type message text here:"})),
       fontButton(window->addCommandButton(
           {.caption = "Font", .place = {4560, 480, 975, 375}, .tabIndex = 6})),
-      autoCloseOff(window->addOptionButton(
-          {.caption = "Off", .place = {4800, 1440, 615, 195}, .tabIndex = 9, .value = true})),
+      autoCloseOff(window->addOptionButton({.caption = "Off",
+                                            .place = {4800, 1440, 615, 195},
+                                            .tabIndex = 9,
+                                            .value = true,
+                                            .accessibleName = "Auto Disappear: Off"})),
       autoCloseOn(window->addOptionButton(
           {.caption = "On", .place = {5400, 1440, 735, 195}, .tabIndex = 10})),
-      titleText(window->addTextBox({.place = {840, 2040, 3615, 375}, .tabIndex = 2})),
-      intervalText(
-          window->addTextBox({.text = "10", .place = {4800, 2040, 615, 285}, .tabIndex = 11})),
+      titleText(window->addTextBox({.place = {840, 2040, 3615, 375},
+                                    .tabIndex = 2,
+                                    .accessibleName = "Type title bar text here:"})),
+      intervalText(window->addTextBox({.text = "10",
+                                       .place = {4800, 2040, 615, 285},
+                                       .tabIndex = 11,
+                                       .accessibleName = "Interval, in seconds"})),
       usePassword(window->addCheckBox(
           {.caption = "Use Password", .place = {840, 2760, 2175, 255}, .tabIndex = 7})),
       okButton(window->addCommandButton(

@@ -8,6 +8,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick python3
     fonts-liberation fonts-dejavu-core desktop-file-utils
+    dbus at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -156,6 +156,8 @@ struct TextBoxDesign {
     Place place{};
     int tabIndex = 0;
     bool multiLine = false; // multi-line text boxes get a vertical scroll bar
+    // What screen readers call it: the text of the label that names it.
+    std::string accessibleName{};
 };
 
 struct ButtonDesign {
@@ -171,6 +173,9 @@ struct OptionDesign {
     Place place{};
     int tabIndex = 0;
     bool value = false;
+    // What screen readers call it, where the caption alone does not say; empty:
+    // the caption.
+    std::string accessibleName{};
 };
 
 struct CheckDesign {

@@ -115,6 +115,8 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     familyList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     familyList_->setFixedHeight(listHeight);
     familyLabel->setBuddy(familyEdit_);
+    familyEdit_->setAccessibleName(QStringLiteral("Font"));
+    familyList_->setAccessibleName(QStringLiteral("Font"));
 
     // Style.
     auto* styleLabel = new QLabel(QStringLiteral("Font st&yle:"), this);
@@ -129,6 +131,8 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     styleList_->setFixedWidth(14 * ch);
     styleList_->setFixedHeight(listHeight);
     styleLabel->setBuddy(styleList_);
+    styleEdit_->setAccessibleName(QStringLiteral("Font style"));
+    styleList_->setAccessibleName(QStringLiteral("Font style"));
 
     // Size: picked or typed, fractions too.
     auto* sizeLabel = new QLabel(QStringLiteral("&Size:"), this);
@@ -141,6 +145,8 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     sizeList_->setFixedWidth(8 * ch);
     sizeList_->setFixedHeight(listHeight);
     sizeLabel->setBuddy(sizeEdit_);
+    sizeEdit_->setAccessibleName(QStringLiteral("Size"));
+    sizeList_->setAccessibleName(QStringLiteral("Size"));
 
     // Effects.
     effectsGroup_ = new QGroupBox(QStringLiteral("Effects"), this);

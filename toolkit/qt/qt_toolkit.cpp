@@ -3,6 +3,7 @@
 #include "icons/icons.h"
 #include "toolkit/qt/font_chooser.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -143,6 +144,15 @@ class FormWidget : public QWidget {
         return true;
     }
 };
+
+// Screen readers announce a window as a frame named by its caption; a plain
+// top-level widget would be announced as a nameless part of the desktop.
+QAccessibleInterface* formAccessible(const QString& /*className*/, QObject* object) {
+    if (auto* form = dynamic_cast<FormWidget*>(object)) {
+        return new QAccessibleWidget(form, QAccessible::Window);
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -361,6 +371,7 @@ class TextBoxImpl final : public ControlImpl<TextBox> {
   public:
     TextBoxImpl(WindowImpl& window, QWidget* parent, const TextBoxDesign& design)
         : ControlImpl(window, make(parent, design.multiLine)) {
+        widget_->setAccessibleName(qstr(design.accessibleName));
         setText(design.text);
     }
 
@@ -407,6 +418,7 @@ class OptionButtonImpl final : public ControlImpl<OptionButton> {
     OptionButtonImpl(WindowImpl& window, QWidget* parent, QButtonGroup* group,
                      const OptionDesign& design)
         : ControlImpl(window, new QRadioButton(qstr(design.caption), parent)), group_(group) {
+        radio()->setAccessibleName(qstr(design.accessibleName));
         group_->addButton(radio());
         setValue(design.value);
         clickOn(radio());
@@ -815,6 +827,7 @@ namespace {
 void setUpApplication() {
     QApplication::setApplicationName(qstr(std::string(appTitle)));
     QApplication::setQuitOnLastWindowClosed(false); // the program ends itself
+    QAccessible::installFactory(formAccessible);
     QFont font("Arial");
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
@@ -901,6 +914,11 @@ std::string QtToolkit::inputBox(const std::string& prompt, Echo echo) {
     for (QLabel* label : dialog->findChildren<QLabel*>()) {
         label->setTextFormat(Qt::PlainText);
     }
+    // Screen readers call the field by its prompt and read the prompt with the box.
+    for (QLineEdit* field : dialog->findChildren<QLineEdit*>()) {
+        field->setAccessibleName(qstr(prompt));
+    }
+    dialog->setAccessibleDescription(qstr(prompt));
     const bool accepted = dialog->exec() == QDialog::Accepted && dialog != nullptr;
     std::string text =
         accepted && !core_->ended ? dialog->textValue().toStdString() : std::string();
