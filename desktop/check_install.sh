@@ -48,12 +48,16 @@ for size in $sizes; do
         fail "${size}x${size} icon missing or not tarvelin-$size.png"
 done
 cmp -s "$icon_dir/tarvelin.svg" "$icons/scalable/apps/tarvelin.svg" || fail "scalable icon missing"
+for file in man/man1/tarvelin.1.gz metainfo/org.tarvelin.Tarvelin.metainfo.xml; do
+    [ -f "$(staged "$datadir")/$file" ] || fail "missing $datadir/$file"
+done
+validate_entry "$(staged "$datadir")/doc/tarvelin/tarvelin-autostart.desktop"
 [ ! -e "$autostart" ] || fail "autostart entry installed without asking for it"
 
 install_build --component autostart
 validate_entry "$autostart"
 
 if [ "$failed" -eq 0 ]; then
-    echo "desktop entry, icons and autostart entry installed"
+    echo "desktop entry, icons, manual page, metadata and autostart entry installed"
 fi
 exit "$failed"

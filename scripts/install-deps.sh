@@ -8,7 +8,8 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick python3
     fonts-liberation fonts-dejavu-core desktop-file-utils
-    dbus at-spi2-core python3-pyatspi
+    dbus at-spi2-core python3-pyatspi man-db groff-base appstream
+    dpkg-dev lintian
 )
 
 missing=()
