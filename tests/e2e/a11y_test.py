@@ -11,9 +11,9 @@ import time
 import unittest
 import warnings
 
-from harness import Desktop
+import e2e_test
+from e2e_test import E2ETest
 
-PROGRAM = None
 pyatspi = None  # imported once the accessibility bus runs
 
 # What a screen reader lets its user act on or read: each must have a name.
@@ -91,10 +91,9 @@ def text_of(accessible):
     return text.getText(0, text.characterCount)
 
 
-class A11yTest(unittest.TestCase):
+class A11yTest(E2ETest):
     def setUp(self):
-        self.s = Desktop(PROGRAM)
-        self.addCleanup(self.s.close)
+        super().setUp()
         self.s.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.s.start()
         self.app = wait_for("application on the accessibility bus", self._app)
@@ -130,11 +129,6 @@ class A11yTest(unittest.TestCase):
         self.assertEqual(nameless, [], "controls without a name in %r" % window.name)
         for pair in wanted:
             self.assertIn(pair, seen)
-
-    def assertEndsWithin(self, seconds):
-        status = self.s.exit_status(seconds)
-        self.assertIsNotNone(status, "the program is still running")
-        self.assertEqual(status, 0)
 
 
 class WelcomeWindow(A11yTest):
@@ -214,7 +208,7 @@ class AboutBox(A11yTest):
 
 
 if __name__ == "__main__":
-    PROGRAM = sys.argv[1]
+    e2e_test.PROGRAM = sys.argv[1]
     bus = start_accessibility_bus()
     try:
         unittest.main(argv=[sys.argv[0], "-v", *sys.argv[2:]])
