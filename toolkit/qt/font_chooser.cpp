@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -34,25 +35,47 @@ const FontChooser::NamedColor FontChooser::standardColors[16] = {
 const float FontChooser::standardSizes[16] = {8,  9,  10, 11, 12, 14, 16, 18,
                                               20, 22, 24, 26, 28, 36, 48, 72};
 
-// The installed families once each, without the foundry Qt appends to a
-// family that several foundries make ("Nimbus Sans [urw]").
+namespace {
+
+struct Families {
+    QStringList names;    // sorted
+    QSet<QString> folded; // the same, case-folded
+};
+
+// Built on first use: asking fontconfig and sorting costs milliseconds on a
+// desktop with thousands of families, and fonts are not installed while the
+// program runs.
+const Families& familyList() {
+    static const Families installed = [] {
+        Families list;
+        for (const QString& family : QFontDatabase::families()) {
+            if (QFontDatabase::isPrivateFamily(family)) {
+                continue;
+            }
+            QString name = family;
+            const qsizetype bracket = name.indexOf(QLatin1String(" ["));
+            if (bracket > 0 && name.endsWith(QLatin1Char(']'))) {
+                name.truncate(bracket);
+            }
+            if (!list.folded.contains(name.toCaseFolded())) {
+                list.folded.insert(name.toCaseFolded());
+                list.names.append(name);
+            }
+        }
+        list.names.sort(Qt::CaseInsensitive);
+        return list;
+    }();
+    return installed;
+}
+
+} // namespace
+
 QStringList installedFamilies() {
-    QStringList names;
-    for (const QString& family : QFontDatabase::families()) {
-        if (QFontDatabase::isPrivateFamily(family)) {
-            continue;
-        }
-        QString name = family;
-        const qsizetype bracket = name.indexOf(QLatin1String(" ["));
-        if (bracket > 0 && name.endsWith(QLatin1Char(']'))) {
-            name.truncate(bracket);
-        }
-        if (!names.contains(name, Qt::CaseInsensitive)) {
-            names.append(name);
-        }
-    }
-    names.sort(Qt::CaseInsensitive);
-    return names;
+    return familyList().names;
+}
+
+bool isInstalledFamily(const QString& family) {
+    return familyList().folded.contains(family.toCaseFolded());
 }
 
 namespace {
@@ -97,7 +120,7 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     familyList_ = new QListWidget(this);
     QStringList families = installedFamilies();
     const QString name = QString::fromStdString(font.name);
-    if (!name.isEmpty() && !families.contains(name, Qt::CaseInsensitive)) {
+    if (!name.isEmpty() && !isInstalledFamily(name)) {
         families.append(name); // not installed: kept as the value, listed
         families.sort(Qt::CaseInsensitive);
     }
@@ -113,6 +136,7 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     familyEdit_->setFixedWidth(familyWidth);
     familyList_->setFixedWidth(familyWidth);
     familyList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    familyList_->setUniformItemSizes(true); // else it measures every name to lay out
     familyList_->setFixedHeight(listHeight);
     familyLabel->setBuddy(familyEdit_);
     familyEdit_->setAccessibleName(QStringLiteral("Font"));

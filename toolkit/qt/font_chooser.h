@@ -24,6 +24,9 @@ namespace toolkit::qt {
 // a family that several foundries make ("Nimbus Sans [urw]").
 QStringList installedFamilies();
 
+// Whether `family` is one of installedFamilies(), in any letter case.
+bool isInstalledFamily(const QString& family);
+
 class FontChooser : public QDialog {
   public:
     // The 16 standard colours the Color list offers, by name.

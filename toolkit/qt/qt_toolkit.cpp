@@ -9,9 +9,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,6 +31,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace toolkit::qt {
@@ -78,14 +79,36 @@ QFont::StyleHint hintFor(const QString& family) {
     return QFont::Serif;
 }
 
-// The program's picture by name in every size that the resources hold.
+// The largest picture a window icon carries: what title bars, task bars and
+// window switchers draw. Larger ones come from the icon theme, through the
+// program's desktop entry.
+constexpr int largestWindowIcon = 64;
+
+// The program's picture by name, in the sizes a window icon or picture box
+// uses. Each is decoded once per process, as PNG without probing other
+// formats; the images outlive every QApplication, so they are kept as images.
 QIcon pictureIcon(const std::string& name) {
-    QIcon icon;
-    for (const int size : icons::sizes()) {
-        const QString path = QStringLiteral(":/icons/%1-%2.png").arg(qstr(name)).arg(size);
-        if (QFile::exists(path)) {
-            icon.addFile(path, QSize(size, size));
+    static std::map<std::string, std::vector<QImage>> decoded;
+    auto found = decoded.find(name);
+    if (found == decoded.end()) {
+        std::vector<QImage> images;
+        for (const int size : icons::sizes()) {
+            if (size > largestWindowIcon) {
+                continue;
+            }
+            QImageReader reader(QStringLiteral(":/icons/%1-%2.png").arg(qstr(name)).arg(size),
+                                "png");
+            reader.setAutoDetectImageFormat(false);
+            QImage image = reader.read();
+            if (!image.isNull()) {
+                images.push_back(std::move(image));
+            }
         }
+        found = decoded.emplace(name, std::move(images)).first;
+    }
+    QIcon icon;
+    for (const QImage& image : found->second) {
+        icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }
@@ -105,8 +128,23 @@ class FormWidget : public QWidget {
     std::function<void()> closeRequested;
     QPointer<QPushButton> defaultButton;
     QPointer<QPushButton> cancelButton;
+    std::string iconName; // the window icon, set once the window has been painted
 
   protected:
+    // The icon is the window's property, not its picture: the first frame
+    // does not wait for it to be decoded and sent.
+    void paintEvent(QPaintEvent* event) override {
+        QWidget::paintEvent(event);
+        if (!iconName.empty()) {
+            QTimer::singleShot(0, this, [this, name = std::exchange(iconName, {})] {
+                const QIcon icon = pictureIcon(name);
+                if (!icon.isNull()) {
+                    setWindowIcon(icon);
+                }
+            });
+        }
+    }
+
     void closeEvent(QCloseEvent* event) override {
         if (!closeRequested) {
             event->accept(); // the program has gone: nothing to ask
@@ -549,10 +587,7 @@ WindowImpl::WindowImpl(std::shared_ptr<QtToolkit::Core> core, const WindowDesign
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     form_->setWindowTitle(qstr(caption_));
-    const QIcon icon = pictureIcon(design.icon);
-    if (!icon.isNull()) {
-        form_->setWindowIcon(icon);
-    }
+    form_->iconName = design.icon;
     form_->closeRequested = [this] {
         if (closeHandler_) {
             core_->dispatch(closeHandler_);
@@ -798,7 +833,7 @@ QFont toQFont(const Font& font, const QFont& base) {
     if (!font.name.empty()) {
         const QString family = qstr(font.name);
         result.setFamily(family);
-        if (!installedFamilies().contains(family, Qt::CaseInsensitive)) {
+        if (!isInstalledFamily(family)) {
             result.setStyleHint(hintFor(family));
         }
     }
