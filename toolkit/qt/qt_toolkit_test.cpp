@@ -94,6 +94,26 @@ TEST(QtToolkit, PlacesInPixelsFromTwips) {
     EXPECT_EQ(button->mapTo(widgetOf(*menu), QPoint(0, 0)), QPoint(pxX(120), bar + pxY(240)));
 }
 
+// The program's picture: the window icon once the window has been painted,
+// in the sizes title bars and task bars draw; 32 pixels in a picture box.
+TEST(QtToolkit, ProgramPictureAsWindowIconAndInPictureBox) {
+    QtToolkit tk;
+    auto window = tk.createWindow({"Icon", 2000, 1000});
+    auto* picture = static_cast<QLabel*>(
+        widgetOf(window->addPictureBox({.picture = "tarvelin", .place = {0, 0, 495, 495}})));
+    QWidget* form = widgetOf(*window);
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return !form->windowIcon().isNull(); }));
+    const QList<QSize> sizes = form->windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)) &&
+                sizes.contains(QSize(48, 48)));
+    for (const QSize& size : sizes) {
+        EXPECT_LE(size.width(), 64);
+    }
+    const QPixmap shown = picture->pixmap();
+    EXPECT_EQ(shown.deviceIndependentSize().toSize(), QSize(32, 32));
+}
+
 TEST(QtToolkit, LabelFontColourAlignment) {
     QtToolkit tk;
     auto window = tk.createWindow({"Labels", 4800, 3600});
@@ -293,6 +313,21 @@ TEST(QtToolkit, WindowUnloadedByItsOwnHandler) {
     EXPECT_EQ(tk.run(), 0); // the last window gone, nothing is left to run
     EXPECT_EQ(window, nullptr);
     EXPECT_TRUE(form.isNull());
+}
+
+TEST(QtToolkit, InstalledFamiliesOnceEachAndKnownInAnyLetterCase) {
+    const QStringList families = toolkit::qt::installedFamilies();
+    ASSERT_FALSE(families.isEmpty());
+    QStringList folded;
+    for (const QString& family : families) {
+        EXPECT_TRUE(toolkit::qt::isInstalledFamily(family.toUpper())) << family.toStdString();
+        EXPECT_TRUE(toolkit::qt::isInstalledFamily(family.toLower())) << family.toStdString();
+        folded.append(family.toCaseFolded());
+    }
+    folded.removeDuplicates();
+    EXPECT_EQ(folded.size(), families.size());
+    EXPECT_FALSE(toolkit::qt::isInstalledFamily("Jester"));
+    EXPECT_FALSE(toolkit::qt::isInstalledFamily(""));
 }
 
 TEST(QtToolkit, FontChooserOpensOnValuesAndCancelChangesNothing) {
