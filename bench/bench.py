@@ -2,7 +2,10 @@
 programs, on a private virtual X display, with the machine's own fonts and
 with thousands of font families more. Run it through bench/run.sh.
 
-    bench.py BUILD_DIR [--runs N] [--families N]
+    bench.py BUILD_DIR [--runs N] [--families N] [--compare PROGRAM]
+
+--compare adds another build of Tarvelin (say, from before a change) to the
+same rounds.
 
 Every run of every program is one process on the same display; the runs go
 round by round, all programs in each round in a shuffled order, so that
@@ -94,9 +97,11 @@ def median_ratio(rounds, a, b, measure):
 
 
 def table(rounds, font_sets):
-    out = ["| fonts | measure | " + " | ".join(LABELS.values()) +
-           " | Tarvelin ÷ plain | Tarvelin ÷ bare |",
-           "|---|---|" + "---:|" * (len(LABELS) + 2)]
+    measured = [name for name in LABELS if name not in ("bare", "plain")]
+    pairs = [(name, base) for name in measured for base in ("plain", "bare")]
+    out = ["| fonts | measure | " + " | ".join(LABELS.values()) + " | " +
+           " | ".join(f"{LABELS[a]} ÷ {base}" for a, base in pairs) + " |",
+           "|---|---|" + "---:|" * (len(LABELS) + len(pairs))]
     for fonts in font_sets:
         runs = [r[fonts] for r in rounds]
         for measure, title in MEASURES:
@@ -104,8 +109,8 @@ def table(rounds, font_sets):
             for name in LABELS:
                 values = [r[name][measure] for r in runs if measure in r[name]]
                 cells.append(f"{statistics.median(values):.1f}" if values else "")
-            for base in ("plain", "bare"):
-                ratio = median_ratio(runs, "tarvelin", base, measure)
+            for name, base in pairs:
+                ratio = median_ratio(runs, name, base, measure)
                 cells.append(f"{ratio:.2f}×" if ratio else "")
             out.append(f"| {fonts} | {title} | " + " | ".join(cells) + " |")
     if len(font_sets) == 2:
@@ -130,7 +135,11 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--families", type=int, default=3000)
+    parser.add_argument("--compare", metavar="PROGRAM")
     args = parser.parse_args()
+    if args.compare:
+        PROGRAMS["other"] = (os.path.abspath(args.compare), PROGRAMS["tarvelin"][1])
+        LABELS["other"] = "compared build"
     build = os.path.abspath(args.build)
     watch = os.path.join(build, "bench", "paintwatch")
 
