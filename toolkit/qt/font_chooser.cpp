@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace toolkit::qt {
 
@@ -42,12 +44,15 @@ struct Families {
     QSet<QString> folded; // the same, case-folded
 };
 
-// Built on first use: asking fontconfig and sorting costs milliseconds on a
+// Built on first use: asking fontconfig and sorting cost milliseconds on a
 // desktop with thousands of families, and fonts are not installed while the
 // program runs.
 const Families& familyList() {
     static const Families installed = [] {
         Families list;
+        // Sorted by the case-folded names, the order of a case-insensitive
+        // sort, at a fraction of its cost with thousands of names.
+        std::vector<std::pair<QString, QString>> sorted; // (folded, as spelled)
         for (const QString& family : QFontDatabase::families()) {
             if (QFontDatabase::isPrivateFamily(family)) {
                 continue;
@@ -57,12 +62,17 @@ const Families& familyList() {
             if (bracket > 0 && name.endsWith(QLatin1Char(']'))) {
                 name.truncate(bracket);
             }
-            if (!list.folded.contains(name.toCaseFolded())) {
-                list.folded.insert(name.toCaseFolded());
-                list.names.append(name);
+            QString folded = name.toCaseFolded();
+            if (!list.folded.contains(folded)) {
+                list.folded.insert(folded);
+                sorted.emplace_back(std::move(folded), std::move(name));
             }
         }
-        list.names.sort(Qt::CaseInsensitive);
+        std::sort(sorted.begin(), sorted.end());
+        list.names.reserve(static_cast<qsizetype>(sorted.size()));
+        for (auto& entry : sorted) {
+            list.names.append(std::move(entry.second));
+        }
         return list;
     }();
     return installed;

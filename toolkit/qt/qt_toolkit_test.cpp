@@ -315,9 +315,13 @@ TEST(QtToolkit, WindowUnloadedByItsOwnHandler) {
     EXPECT_TRUE(form.isNull());
 }
 
-TEST(QtToolkit, InstalledFamiliesOnceEachAndKnownInAnyLetterCase) {
+TEST(QtToolkit, InstalledFamiliesSortedOnceEachAndKnownInAnyLetterCase) {
     const QStringList families = toolkit::qt::installedFamilies();
     ASSERT_FALSE(families.isEmpty());
+    for (qsizetype i = 1; i < families.size(); ++i) {
+        EXPECT_LT(families[i - 1].compare(families[i], Qt::CaseInsensitive), 0)
+            << families[i - 1].toStdString() << " before " << families[i].toStdString();
+    }
     QStringList folded;
     for (const QString& family : families) {
         EXPECT_TRUE(toolkit::qt::isInstalledFamily(family.toUpper())) << family.toStdString();
