@@ -24,6 +24,8 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+from harness import Desktop  # noqa: E402  (its virtual display)
 
 # The Font button is the fifth control in the settings dialog's tab order.
 TO_FONT_BUTTON = "Tab,Tab,Tab,Tab"
@@ -37,20 +39,6 @@ PROGRAMS = {
 LABELS = {"bare": "bare Qt window", "plain": "plain Qt, same shape", "tarvelin": "Tarvelin"}
 MEASURES = [("start", "first paint (ms)"), ("rss", "peak RSS (MiB)"),
             ("alt+s", "Alt+S → dialog painted (ms)"), ("space", "Font → chooser painted (ms)")]
-
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
-         "-nolisten", "tcp", "-noreset"],
-        pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    with os.fdopen(read_fd) as f:
-        number = f.readline().strip()
-    if not number:
-        raise RuntimeError("Xvfb did not start")
-    return xvfb, ":" + number
 
 
 def private_fonts(work, families):
@@ -144,7 +132,7 @@ def main():
     watch = os.path.join(build, "bench", "paintwatch")
 
     work = tempfile.mkdtemp(prefix="tarvelin-bench-")
-    xvfb, display = start_xvfb()
+    xvfb, display = Desktop._start_xvfb()
     try:
         base = {k: v for k, v in os.environ.items()
                 if k not in ("WAYLAND_DISPLAY", "FONTCONFIG_FILE", "SESSION_MANAGER")}
