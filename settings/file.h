@@ -3,14 +3,17 @@
 // system (file_posix.cpp) holds these.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace settings {
 
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> readFile(const std::string& path);
+// The whole file, or nothing when it cannot be read, is not a regular file
+// (a FIFO, device, socket or directory) or holds more than `limit` bytes.
+// Never waits for a writer and never reads more than `limit` + 1 bytes.
+std::optional<std::string> readFile(const std::string& path, std::size_t limit);
 
 // Replaces the file atomically with `bytes`; throws WriteError, leaving the
 // old file untouched.

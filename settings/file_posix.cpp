@@ -3,8 +3,10 @@
 #include "settings/file.h"
 #include "settings/settings.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -143,27 +145,37 @@ std::string settingsPath() {
 
 // ---- reading and writing ----------------------------------------------------
 
-std::optional<std::string> readFile(const std::string& path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::optional<std::string> readFile(const std::string& path, std::size_t limit) {
+    // O_NONBLOCK: opening a FIFO with no writer would wait for one forever.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
         return std::nullopt;
     }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uintmax_t>(st.st_size) > limit) {
+        return std::nullopt;
+    }
+    // The file may grow while it is read: never read more than one byte past
+    // the limit, which tells a file that grew beyond it.
     std::string bytes;
-    std::array<char, 4096> buffer{};
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
+    bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
+    std::array<char, 16384> buffer{};
+    while (bytes.size() <= limit) {
+        const std::size_t want = std::min(buffer.size(), limit + 1 - bytes.size());
+        const ssize_t got = ::read(fd.get(), buffer.data(), want);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return std::nullopt; // e.g. a directory: nothing stored
+            return std::nullopt;
         }
         if (got == 0) {
-            break;
+            return bytes;
         }
         bytes.append(buffer.data(), static_cast<std::size_t>(got));
     }
-    return bytes;
+    return std::nullopt;
 }
 
 void replaceFile(const std::string& path, std::string_view bytes) {

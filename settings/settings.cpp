@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace settings {
 
@@ -561,8 +562,12 @@ std::size_t parseSettings(std::string_view bytes, Values& into, const Wanted& wa
 }
 
 bool readSettings(const std::string& path, Values& into, const Wanted& wanted) {
-    const std::optional<std::string> bytes = readFile(path);
-    return bytes && parseSettings(*bytes, into, wanted) == valueCount;
+    try {
+        const std::optional<std::string> bytes = readFile(path, maxFileSize);
+        return bytes && parseSettings(*bytes, into, wanted) == valueCount;
+    } catch (const std::bad_alloc&) {
+        return false; // no memory left even for maxFileSize: as if unreadable
+    }
 }
 
 // ---- writing ----------------------------------------------------------------
@@ -596,6 +601,13 @@ void writeSettings(const std::string& path, const Settings& s) {
         bytes = formatSettings(s);
     } catch (const ValueError& e) {
         throw WriteError("Could not save the settings to " + path + ": " + e.what());
+    }
+    // Every reader would take a larger file for an unreadable one.
+    if (bytes.size() > maxFileSize) {
+        throw WriteError("Could not save the settings to " + path + ": they would take " +
+                         std::to_string(bytes.size()) + " bytes, more than the limit of " +
+                         std::string(maxFileSizeText) + " (" + std::to_string(maxFileSize) +
+                         " bytes). Shorten the message or the title bar text.");
     }
     replaceFile(path, bytes);
 }

@@ -82,6 +82,12 @@ struct Settings {
 };
 
 inline constexpr std::size_t valueCount = 13;
+
+// No real greeting comes near this size. A larger file reads as one that
+// cannot be read, and a save that would make the file larger is refused.
+inline constexpr std::size_t maxFileSize = std::size_t{1} << 20;
+inline constexpr std::string_view maxFileSizeText = "1 MiB";
+
 using Values = std::array<Value, valueCount>;
 // The kind a caller wants in each place; Empty takes the value as it comes.
 using Wanted = std::array<Kind, valueCount>;
@@ -105,7 +111,8 @@ std::string configDirFrom(const char* xdgConfigHome, const char* home, const cha
 // Reads the thirteen values in order, storing each in `into` as soon as it is
 // read. Returns true when all thirteen were read; on false the values read
 // before the failure stay stored. A value that cannot be converted to the
-// kind `wanted` for its place is a failure of that value.
+// kind `wanted` for its place is a failure of that value. A path that is not
+// a regular file, or a file larger than maxFileSize, stores nothing.
 bool readSettings(const std::string& path, Values& into, const Wanted& wanted = asTheyCome);
 
 // Parses the bytes of a settings file as readSettings does (for tests and the
@@ -118,7 +125,9 @@ std::string formatSettings(const Settings& s);
 // Replaces the file atomically (temporary file in the same directory, flushed,
 // then renamed over the old one), creating a missing directory (mode 0700) and
 // the file readable by its owner only (mode 0600). Throws WriteError; on
-// failure the old file is untouched.
+// failure the old file is untouched. Settings that would make the file larger
+// than maxFileSize are a WriteError that names the limit, and nothing is
+// written.
 void writeSettings(const std::string& path, const Settings& s);
 
 } // namespace settings

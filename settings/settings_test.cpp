@@ -1,13 +1,17 @@
 #include "settings/settings.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cfloat>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
@@ -16,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -394,10 +400,103 @@ TEST_F(SettingsFiles, AMissingFileStoresNothing) {
     Values values = untouchedValues();
     EXPECT_FALSE(settings::readSettings(path, values));
     EXPECT_EQ(values, untouchedValues());
-    // A directory cannot be read either.
-    fs::create_directory(path);
-    EXPECT_FALSE(settings::readSettings(path, values));
+}
+
+// ---- what else may sit at the path ------------------------------------------------
+
+// Reads on another thread, so that a read that blocks fails the test instead
+// of hanging it. Nothing when it did not end in time.
+std::optional<bool> readWithin(std::chrono::seconds patience, const std::string& path,
+                               Values& values) {
+    auto reading =
+        std::async(std::launch::async, [&] { return settings::readSettings(path, values); });
+    if (reading.wait_for(patience) == std::future_status::ready) {
+        return reading.get();
+    }
+    // A read blocked in opening a FIFO goes on once a writer comes and goes.
+    const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) {
+        ::close(writer);
+    }
+    reading.wait();
+    return std::nullopt;
+}
+
+// Thirteen good values, then padding up to `size` bytes.
+std::string paddedFile(std::size_t size) {
+    std::string bytes = joinLines(13);
+    bytes.resize(size, ' ');
+    return bytes;
+}
+
+struct NotAFile {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+};
+void PrintTo(const NotAFile& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SettingsPathHolds : public SettingsFiles, public testing::WithParamInterface<NotAFile> {};
+
+TEST_P(SettingsPathHolds, ReadsAsAnUnreadableFileAtOnce) {
+    GetParam().make(path);
+    Values values = untouchedValues();
+    EXPECT_EQ(readWithin(std::chrono::seconds(5), path, values), std::optional<bool>(false));
     EXPECT_EQ(values, untouchedValues());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsPathHolds,
+    testing::Values(
+        NotAFile{"Fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        NotAFile{"EndlessDevice",
+                 [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
+        NotAFile{"RandomDevice",
+                 [](const std::string& p) { ASSERT_EQ(::symlink("/dev/urandom", p.c_str()), 0); }},
+        NotAFile{"Directory", [](const std::string& p) { fs::create_directory(p); }},
+        NotAFile{"Socket",
+                 [](const std::string& p) {
+                     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                     sockaddr_un address{};
+                     address.sun_family = AF_UNIX;
+                     ASSERT_LT(p.size(), sizeof(address.sun_path));
+                     std::memcpy(address.sun_path, p.c_str(), p.size() + 1);
+                     ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address),
+                                      sizeof(address)),
+                               0);
+                     ::close(fd);
+                 }},
+        NotAFile{"LargerThanTheLimit",
+                 [](const std::string& p) {
+                     writeBytes(p, paddedFile(settings::maxFileSize + 1));
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFiles, AFileAtTheLimitLoads) {
+    writeBytes(path, paddedFile(settings::maxFileSize));
+    Values values = untouchedValues();
+    EXPECT_TRUE(settings::readSettings(path, values, dialogWants));
+    EXPECT_EQ(values, simpleValues);
+}
+
+TEST_F(SettingsFiles, ASaveLargerThanTheLimitIsRefusedAndNamesIt) {
+    Settings s = goldenRecord();
+    const std::size_t others = settings::formatSettings(s).size() - s.message.size();
+    s.message = std::string(settings::maxFileSize - others, 'x');
+    settings::writeSettings(path, s);
+    EXPECT_EQ(fs::file_size(path), settings::maxFileSize);
+    const std::string atTheLimit = readBytes(path);
+
+    s.message += 'x';
+    try {
+        settings::writeSettings(path, s);
+        FAIL() << "no WriteError";
+    } catch (const settings::WriteError& e) {
+        EXPECT_NE(std::string(e.what()).find("limit of 1 MiB"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readBytes(path), atTheLimit);
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"tarvelin.dat"});
 }
 
 // ---- hand-edited files ----------------------------------------------------------
