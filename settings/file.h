@@ -16,7 +16,8 @@ namespace settings {
 std::optional<std::string> readFile(const std::string& path, std::size_t limit);
 
 // Replaces the file atomically with `bytes`; throws WriteError, leaving the
-// old file untouched.
+// old file untouched. A save interrupted at any moment (even killed) leaves
+// at most its own temporary file beside the file; the next save removes it.
 void replaceFile(const std::string& path, std::string_view bytes);
 
 } // namespace settings

@@ -5,15 +5,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace settings {
@@ -34,6 +37,8 @@ class FileDescriptor {
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&&) = delete;
     ~FileDescriptor() {
         if (fd_ >= 0) {
             ::close(fd_);
@@ -96,6 +101,55 @@ void writeAll(int fd, std::string_view bytes) {
             throw std::system_error(EIO, std::generic_category());
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// ---- temporary files left by a kill -------------------------------------------
+//
+// A save keeps an exclusive flock on a lock file beside the settings file from
+// before it creates its temporary file until that file has been renamed. So
+// whoever holds the lock knows that every other temporary file there was left
+// by a save that was killed, and removes it; a kill releases the lock with the
+// process.
+//
+// A lock rather than O_TMPFILE and linkat: linkat cannot replace the old file,
+// so the unnamed file needs a name of its own before the rename, and a kill
+// between the two leaves it behind just the same. Telling such a leftover from
+// the file of a save that is still running needs a lock either way, and the
+// lock alone also works where O_TMPFILE does not (systems other than Linux,
+// file systems that refuse it). The lock file holds nothing and stays.
+
+// The lock, held until the descriptor closes; -1 where it cannot be had (a
+// file system without locks, say): the save then goes on and removes nothing.
+FileDescriptor takeSaveLock(const std::filesystem::path& lockPath) {
+    FileDescriptor fd(
+        ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
+        return fd;
+    }
+    // Another save holds it for the few milliseconds of one write.
+    while (::flock(fd.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            return FileDescriptor(-1);
+        }
+    }
+    return fd;
+}
+
+// Removes the temporary files of earlier saves: `prefix` followed by the six
+// letters and digits mkostemp puts in place of XXXXXX.
+void removeLeftovers(const std::filesystem::path& dir, const std::string& prefix) {
+    const auto isLeftover = [&prefix](const std::string& entry) {
+        return entry.size() == prefix.size() + 6 && entry.starts_with(prefix) &&
+               std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    };
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (isLeftover(it->path().filename().string()) &&
+            it->symlink_status(ec).type() == std::filesystem::file_type::regular) {
+            ::unlink(it->path().c_str());
+        }
     }
 }
 
@@ -190,7 +244,12 @@ void replaceFile(const std::string& path, std::string_view bytes) {
     }
     createDirectories(dir, path);
 
-    std::string temp = (dir / ("." + name.string() + ".XXXXXX")).string();
+    const std::string prefix = "." + name.string() + ".";
+    const FileDescriptor lock = takeSaveLock(dir / (prefix + "lock"));
+    if (lock.get() >= 0) {
+        removeLeftovers(dir, prefix);
+    }
+    std::string temp = (dir / (prefix + "XXXXXX")).string();
     FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0) {
         fail(path, systemMessage(errno));

@@ -1,14 +1,14 @@
 #include "settings/settings.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -21,8 +21,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -86,10 +86,13 @@ unsigned modeOf(const fs::path& path) {
     return st.st_mode & 07777U;
 }
 
+// The names in a directory, but for the empty lock file that saves take.
 std::vector<std::string> namesIn(const fs::path& dir) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        names.insert(entry.path().filename().string());
+        if (entry.path().filename() != ".tarvelin.dat.lock") {
+            names.insert(entry.path().filename().string());
+        }
     }
     return {names.begin(), names.end()};
 }
@@ -462,15 +465,14 @@ INSTANTIATE_TEST_SUITE_P(
                      address.sun_family = AF_UNIX;
                      ASSERT_LT(p.size(), sizeof(address.sun_path));
                      std::memcpy(address.sun_path, p.c_str(), p.size() + 1);
-                     ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address),
-                                      sizeof(address)),
-                               0);
+                     ASSERT_EQ(
+                         ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)),
+                         0);
                      ::close(fd);
                  }},
-        NotAFile{"LargerThanTheLimit",
-                 [](const std::string& p) {
-                     writeBytes(p, paddedFile(settings::maxFileSize + 1));
-                 }}),
+        NotAFile{
+            "LargerThanTheLimit",
+            [](const std::string& p) { writeBytes(p, paddedFile(settings::maxFileSize + 1)); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFiles, AFileAtTheLimitLoads) {
