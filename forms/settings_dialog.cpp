@@ -63,37 +63,45 @@ void SettingsDialog::addLabels() {
     window->addLabel({.caption = "seconds", .place = {5520, 2040, 735, 255}, .tabIndex = 13});
 }
 
-// Fills the dialog from the file; the first value it cannot take ends the
-// load silently, keeping what was filled before it.
+// Fills the dialog from the file. A value the dialog cannot take leaves its
+// own control at the design value, and the later values still fill theirs:
+// OK saves every control, so ending the load there would put design values
+// in the file in place of the later ones.
 void SettingsDialog::load() {
     const std::string path = settings::settingsPath();
-    try {
-        settings::Values line;
-        settings::Wanted wanted{};
-        wanted[11] = settings::Kind::Boolean;
-        const bool complete = settings::readSettings(path, line, wanted);
-        autoOn = line[11].toBoolean();
-        if (!complete) {
-            return;
-        }
-        messageText.setText(line[0].toText());
-        titleText.setText(line[1].toText());
-        fontDialog->font.name = line[2].toText();
-        fontDialog->font.size = line[3].toSingle();
-        fontDialog->font.bold = line[4].toBoolean();
-        fontDialog->font.italic = line[5].toBoolean();
-        fontDialog->font.underline = line[6].toBoolean();
-        fontDialog->font.strikethru = line[7].toBoolean();
-        fontDialog->color = line[8].toLong();
-        intervalText.setText(line[12].toText());
-        usePassword.setValue(line[9] == settings::passwordSet ? CheckBox::checked
-                                                              : CheckBox::unchecked);
-        autoCloseOn.setValue(autoOn);
-        autoCloseOff.setValue(!autoOn);
-        intervalText.setEnabled(autoOn);
-    } catch (const std::runtime_error&) {
-        // A damaged or hand-edited file leaves the design values in place.
+    settings::Values line;
+    const bool complete = settings::readSettings(path, line);
+    autoOn = autoCloseChosen(line[11]);
+    if (!complete) {
+        return;
     }
+    const auto fill = [](const auto& take) {
+        try {
+            take();
+        } catch (const std::runtime_error&) {
+            // The design value stays.
+        }
+    };
+    messageText.setText(line[0].toText());
+    titleText.setText(line[1].toText());
+    fontDialog->font.name = line[2].toText();
+    fill([&] {
+        // The size the welcome label would take, and no other.
+        const float size = line[3].toSingle();
+        requireFontSize(size);
+        fontDialog->font.size = size;
+    });
+    fill([&] { fontDialog->font.bold = line[4].toBoolean(); });
+    fill([&] { fontDialog->font.italic = line[5].toBoolean(); });
+    fill([&] { fontDialog->font.underline = line[6].toBoolean(); });
+    fill([&] { fontDialog->font.strikethru = line[7].toBoolean(); });
+    fill([&] { fontDialog->color = line[8].toLong(); });
+    intervalText.setText(line[12].toText());
+    usePassword.setValue(line[9] == settings::passwordSet ? CheckBox::checked
+                                                          : CheckBox::unchecked);
+    autoCloseOn.setValue(autoOn);
+    autoCloseOff.setValue(!autoOn);
+    intervalText.setEnabled(autoOn);
 }
 
 void SettingsDialog::onAutoCloseOn() {
@@ -132,8 +140,12 @@ void SettingsDialog::onOk() {
     }
     settings::Settings s;
     if (usePassword.value() == CheckBox::checked) {
+        const std::optional<std::string> chosen = askNewPassword();
+        if (!chosen) {
+            return;
+        }
         s.passFlag = settings::passwordSet;
-        s.password = settings::hashPassword(askNewPassword());
+        s.password = settings::hashPassword(*chosen);
     } else {
         s.passFlag = settings::noPassword;
     }
@@ -192,18 +204,31 @@ bool SettingsDialog::intervalAccepted() {
 
 // A typo in a masked field would lock the user out, so a new password is
 // typed twice. Cancel (or nothing typed) at the first prompt means no password
-// is needed to open the settings.
-std::string SettingsDialog::askNewPassword() {
+// is needed to open the settings; at the second it cancels the OK. Nothing
+// when the OK is cancelled, or when the program ended while a box was open
+// (the close timer may run while the dialog is open).
+std::optional<std::string> SettingsDialog::askNewPassword() {
     for (;;) {
         std::string first =
             tk.inputBox("Input the password you would like to use.", Echo::Password);
+        if (tk.ended()) {
+            return std::nullopt;
+        }
         if (first.empty()) {
             return first;
         }
-        if (tk.inputBox("Input the password again to confirm it.", Echo::Password) == first) {
+        const std::string again =
+            tk.inputBox("Input the password again to confirm it.", Echo::Password);
+        if (tk.ended() || again.empty()) {
+            return std::nullopt;
+        }
+        if (again == first) {
             return first;
         }
         tk.msgBox("The two passwords are not the same. Please input the password again.");
+        if (tk.ended()) {
+            return std::nullopt;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "toolkit/toolkit.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace forms {
@@ -48,7 +49,7 @@ class SettingsDialog {
 
     void unload();
     bool intervalAccepted();
-    std::string askNewPassword();
+    std::optional<std::string> askNewPassword();
 };
 
 } // namespace forms

@@ -20,6 +20,14 @@ int closeTimerInterval(const settings::Value& seconds, const std::string& decima
     return static_cast<int>(milliseconds);
 }
 
+bool autoCloseChosen(const settings::Value& value) {
+    try {
+        return value.toBoolean();
+    } catch (const settings::ValueError&) {
+        return false;
+    }
+}
+
 WelcomeWindow::WelcomeWindow(Toolkit& toolkit)
     : tk(toolkit),
       window(tk.createWindow({.caption = "Welcome", .clientWidth = 5565, .clientHeight = 2940})),
@@ -73,7 +81,7 @@ void WelcomeWindow::load() {
         message.setFontStrikethru(line[7].toBoolean());
         message.setForeColor(line[8].toLong());
         closeTimer.setInterval(closeTimerInterval(line[12], tk.decimalSeparator()));
-        closeTimer.setEnabled(line[11] == settings::Value(true));
+        closeTimer.setEnabled(autoCloseChosen(line[11]));
     } catch (const std::runtime_error&) {
         // A damaged or hand-edited file leaves the design values in place.
     }

@@ -20,6 +20,12 @@ class AboutBox;
 // a number or outside what the timer takes.
 int closeTimerInterval(const settings::Value& seconds, const std::string& decimalSeparator);
 
+// Whether line 12 of the settings file chooses auto-close, for the welcome
+// window and the settings dialog alike: a value that converts to True
+// (#TRUE#, a number other than 0, the text True); anything that is neither
+// True nor False chooses Off.
+bool autoCloseChosen(const settings::Value& value);
+
 class WelcomeWindow {
   public:
     // Loads the window: creates its controls with their design values and

@@ -36,14 +36,14 @@ TEST_F(AboutBox, PausesTheRunningTimerAndOkResumesItsFullInterval) {
     EXPECT_TRUE(a.pausedTheTimer);
     EXPECT_FALSE(f.closeTimer.enabled());
     tk.tick(f.closeTimer);
-    EXPECT_FALSE(tk.ended) << "no close while the about box is open";
+    EXPECT_FALSE(tk.ended()) << "no close while the about box is open";
 
     tk.click(a.okButton);
     EXPECT_FALSE(f.aboutBox) << "unloaded";
     EXPECT_TRUE(f.closeTimer.enabled());
     EXPECT_EQ(f.closeTimer.interval(), 2000);
     tk.tick(f.closeTimer);
-    EXPECT_TRUE(tk.ended);
+    EXPECT_TRUE(tk.ended());
 }
 
 TEST_F(AboutBox, LeavesADisabledTimerDisabled) {
@@ -69,7 +69,7 @@ TEST_F(AboutBox, ClosingByTheFrameDoesNotResumeTheTimer) {
     tk.closeByFrame(*openAbout().window);
     EXPECT_FALSE(f.aboutBox);
     EXPECT_FALSE(f.closeTimer.enabled());
-    EXPECT_FALSE(tk.ended);
+    EXPECT_FALSE(tk.ended());
 }
 
 TEST_F(AboutBox, AboutWhileOpenOnlyBringsItForward) {

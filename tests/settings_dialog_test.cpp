@@ -1,9 +1,11 @@
 // The settings dialog and the password gate in front of it.
+#include "forms/about_box.h"
 #include "forms/settings_dialog.h"
 #include "settings/password.h"
 #include "tests/form_fixture.h"
 
 #include <csignal>
+#include <deque>
 #include <sys/resource.h>
 
 namespace tests {
@@ -175,7 +177,7 @@ TEST_F(SettingsDialog, ClosingByTheFrameIsLikeCancel) {
     EXPECT_FALSE(f.settingsDialog);
     EXPECT_EQ(fileBytes(), before);
     EXPECT_FALSE(f.closeTimer.enabled());
-    EXPECT_FALSE(tk.ended);
+    EXPECT_FALSE(tk.ended());
 }
 
 TEST_F(SettingsDialog, FontChoiceAppliesToTheLabelAtOnce) {
@@ -204,7 +206,7 @@ TEST_F(SettingsDialog, FontChooserCancelChangesNothing) {
     EXPECT_EQ(tk.fontDialogsShown, 1);
     EXPECT_EQ(d.fontDialog->font, held);
     EXPECT_EQ(f.message.font(), (Font{"Times New Roman", 14.25F}));
-    EXPECT_FALSE(tk.ended);
+    EXPECT_FALSE(tk.ended());
 }
 
 TEST_F(SettingsDialog, RefusedFontSizeStopsApplyingButKeepsTheChoice) {
@@ -359,6 +361,91 @@ TEST_F(SettingsDialog, CancelAtTheNewPasswordPromptMeansAnEmptyPassword) {
     EXPECT_TRUE(settings::passwordMatches("", line[10].toText()));
 }
 
+TEST_F(SettingsDialog, CancelAtTheConfirmPromptCancelsTheOk) {
+    writeFile(fullFile());
+    auto& f = start();
+    const auto before = fileBytes();
+    auto& d = openDialog();
+    tk.type(d.messageText, "typed");
+    d.usePassword.setValue(CheckBox::checked);
+    tk.inputAnswers = {"pw", ""};
+    tk.click(d.okButton);
+
+    EXPECT_EQ(tk.prompts.size(), 2U);
+    EXPECT_TRUE(tk.messages.empty()) << "no \"not the same\"";
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(f.message.caption(), "Good morning\r\nfriend");
+    EXPECT_TRUE(d.window->visible());
+    EXPECT_EQ(d.messageText.text(), "typed");
+    EXPECT_EQ(d.usePassword.value(), CheckBox::checked);
+}
+
+// The about box resumes the close timer while the dialog is open; the timer
+// may then end the program while a box of OK is open. OK must not go on.
+struct EndedInABox {
+    const char* name;
+    std::deque<std::string> answers;
+    const char* box;
+};
+void PrintTo(const EndedInABox& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SettingsDialogEndedInABox : public SettingsDialog,
+                                  public ::testing::WithParamInterface<EndedInABox> {};
+
+TEST_P(SettingsDialogEndedInABox, WritesAndAppliesNothing) {
+    const auto& c = GetParam();
+    writeFile(fullFile());
+    auto& f = start();
+    const auto before = fileBytes();
+    tk.click(f.aboutCommand);
+    auto& d = openDialog();
+    tk.click(f.aboutBox->okButton);
+    ASSERT_TRUE(f.closeTimer.enabled()) << "resumed by the about box";
+
+    tk.type(d.messageText, "new");
+    tk.type(d.titleText, "new title");
+    d.usePassword.setValue(CheckBox::checked);
+    tk.inputAnswers = c.answers;
+    tk.whileBoxOpen = [&](const std::string& box) {
+        if (box == c.box) {
+            tk.tick(f.closeTimer);
+        }
+    };
+    tk.click(d.okButton);
+
+    EXPECT_TRUE(tk.ended());
+    EXPECT_EQ(tk.exitStatus, 0);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(f.message.caption(), "Good morning\r\nfriend");
+    EXPECT_EQ(f.window->caption(), "Hello");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsDialogEndedInABox,
+    ::testing::Values(
+        EndedInABox{"NewPasswordPrompt", {}, "Input the password you would like to use."},
+        EndedInABox{"ConfirmPrompt", {"pw"}, "Input the password again to confirm it."},
+        EndedInABox{"NotTheSameMessage",
+                    {"pw", "wp"},
+                    "The two passwords are not the same. Please input the password again."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsDialog, EndedInTheFontChooserAppliesNothing) {
+    writeFile(fullFile());
+    auto& f = start();
+    const Font before = f.message.font();
+    tk.click(f.aboutCommand);
+    auto& d = openDialog();
+    tk.click(f.aboutBox->okButton);
+    tk.fontAnswers.emplace_back(FontChoice{Font{"DejaVu Sans", 30.0F}, 255});
+    tk.whileBoxOpen = [&](const std::string&) { tk.tick(f.closeTimer); };
+    tk.click(d.fontButton);
+    EXPECT_TRUE(tk.ended());
+    EXPECT_EQ(f.message.font(), before);
+}
+
 TEST_F(SettingsGate, LoadTicksUsePasswordForTheTextTrue) {
     auto lines = fullFile();
     lines[9] = "\"true\"";
@@ -369,6 +456,103 @@ TEST_F(SettingsGate, LoadTicksUsePasswordForTheTextTrue) {
     tk.click(welcome->settingsCommand);
     EXPECT_EQ(welcome->settingsDialog->usePassword.value(), CheckBox::checked);
 }
+
+// ---- Values the dialog cannot take ---------------------------------------------
+
+// A file with a password and a 30-second auto-close, and one value the dialog
+// cannot take. OK without a change keeps every other value.
+struct UntakableValue {
+    const char* name;
+    int line;
+    const char* value;
+    const char* saved; // what OK writes for that line: the design value
+};
+void PrintTo(const UntakableValue& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SettingsDialogUntakableValue : public SettingsGate,
+                                     public ::testing::WithParamInterface<UntakableValue> {};
+
+TEST_P(SettingsDialogUntakableValue, LeavesOnlyItsOwnControlAtTheDesignValue) {
+    const auto& c = GetParam();
+    auto lines = fullFile();
+    lines[9] = "\"true\"";
+    lines[10] = "\"" + settings::hashPassword("pw") + "\"";
+    lines[12] = "\"30\"";
+    auto expectedLines = lines;
+    lines[c.line - 1] = c.value;
+    expectedLines[c.line - 1] = c.saved;
+    writeFile(lines);
+    start();
+    tk.inputAnswers = {"pw", "pw", "pw"}; // the gate, then the new password twice
+    tk.click(welcome->settingsCommand);
+    ASSERT_TRUE(welcome->settingsDialog);
+    tk.click(welcome->settingsDialog->okButton);
+    ASSERT_TRUE(tk.messages.empty()) << tk.messages[0];
+
+    std::string expectedBytes;
+    for (const auto& line : expectedLines) {
+        expectedBytes += line + "\r\n";
+    }
+    settings::Values saved;
+    settings::Values expected;
+    ASSERT_TRUE(settings::readSettings(file, saved));
+    ASSERT_EQ(settings::parseSettings(expectedBytes, expected), settings::valueCount);
+    for (std::size_t i = 0; i < settings::valueCount; ++i) {
+        if (i != 10) {
+            EXPECT_EQ(saved[i].toText(), expected[i].toText()) << "line " << i + 1;
+        }
+    }
+    EXPECT_TRUE(settings::passwordMatches("pw", saved[10].toText()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsDialogUntakableValue,
+    ::testing::Values(UntakableValue{"FontSizeBeyondSingle", 4, "1e308", "14.25"},
+                      UntakableValue{"FontSizeZero", 4, "0", "14.25"},
+                      UntakableValue{"FontSizeNegative", 4, "-5", "14.25"},
+                      UntakableValue{"FontSizeHuge", 4, "5000", "14.25"},
+                      UntakableValue{"BoldNotABoolean", 5, "\"maybe\"", "#FALSE#"},
+                      UntakableValue{"ColourNotANumber", 9, "\"red\"", "0"},
+                      UntakableValue{"AutoCloseNotABoolean", 12, "\"maybe\"", "#FALSE#"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The welcome window and the dialog read line 12 the same way.
+struct AutoCloseLine {
+    const char* name;
+    const char* value;
+    bool on;
+};
+void PrintTo(const AutoCloseLine& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SettingsDialogAutoCloseLine : public SettingsDialog,
+                                    public ::testing::WithParamInterface<AutoCloseLine> {};
+
+TEST_P(SettingsDialogAutoCloseLine, ChoosesAsTheWelcomeWindowDoes) {
+    const auto& c = GetParam();
+    auto lines = fullFile();
+    lines[11] = c.value;
+    writeFile(lines);
+    auto& f = start();
+    EXPECT_EQ(f.closeTimer.enabled(), c.on) << "welcome window";
+    auto& d = openDialog();
+    EXPECT_EQ(d.autoCloseOn.value(), c.on) << "settings dialog";
+    EXPECT_EQ(d.autoCloseOff.value(), !c.on) << "settings dialog";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingsDialogAutoCloseLine,
+                         ::testing::Values(AutoCloseLine{"True", "#TRUE#", true},
+                                           AutoCloseLine{"False", "#FALSE#", false},
+                                           AutoCloseLine{"One", "1", true},
+                                           AutoCloseLine{"MinusOne", "-1", true},
+                                           AutoCloseLine{"Zero", "0", false},
+                                           AutoCloseLine{"TextTrue", "\"True\"", true},
+                                           AutoCloseLine{"TextTrueQuoted", "\"true\"", true},
+                                           AutoCloseLine{"Neither", "\"maybe\"", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- What OK refuses ----------------------------------------------------------
 
@@ -390,11 +574,29 @@ TEST_P(SettingsDialogBadInterval, IsExplainedAndNothingIsWrittenOrApplied) {
     EXPECT_TRUE(d.window->visible());
     EXPECT_EQ(fileBytes(), before);
     EXPECT_EQ(f.message.caption(), "Good morning\r\nfriend");
-    EXPECT_FALSE(tk.ended);
+    EXPECT_FALSE(tk.ended());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsDialogBadInterval,
                          ::testing::Values("soon", "", "-1", "2147484", "1,5"));
+
+TEST_F(SettingsDialog, TooLargeASaveIsExplainedAndTheDialogKeepsWhatWasTyped) {
+    writeFile(fullFile());
+    auto& f = start();
+    const auto before = fileBytes();
+    auto& d = openDialog();
+    const std::string huge(settings::maxFileSize, 'x');
+    tk.type(d.messageText, huge);
+    tk.click(d.okButton);
+
+    ASSERT_EQ(tk.messages.size(), 1U);
+    EXPECT_NE(tk.messages[0].find("1 MiB"), std::string::npos) << tk.messages[0];
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_TRUE(d.window->visible());
+    EXPECT_EQ(d.messageText.text(), huge);
+    EXPECT_EQ(f.message.caption(), "Good morning\r\nfriend");
+    EXPECT_FALSE(tk.ended());
+}
 
 // Writes past a small size limit fail as on a full disk, for any user.
 class FileSizeLimit {
@@ -432,7 +634,7 @@ TEST_F(SettingsDialog, UnwritableFileIsReportedAndTheDialogStaysOpen) {
     EXPECT_EQ(fileBytes(), before);
     EXPECT_EQ(f.message.caption(), "Good morning\r\nfriend");
     EXPECT_FALSE(f.closeTimer.enabled());
-    EXPECT_FALSE(tk.ended);
+    EXPECT_FALSE(tk.ended());
 }
 
 } // namespace

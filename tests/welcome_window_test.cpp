@@ -25,9 +25,9 @@ TEST_F(WelcomeWindow, FirstStartShowsTheDesignAndStaysUntilOk) {
     EXPECT_EQ(f.password, "");
 
     tk.tick(f.closeTimer);
-    EXPECT_FALSE(tk.ended) << "interval 0 never fires";
+    EXPECT_FALSE(tk.ended()) << "interval 0 never fires";
     tk.click(f.okButton);
-    EXPECT_TRUE(tk.ended);
+    EXPECT_TRUE(tk.ended());
     EXPECT_EQ(tk.exitStatus, 0);
     EXPECT_FALSE(fileExists()) << "ending saves nothing";
 }
@@ -44,7 +44,7 @@ TEST_F(WelcomeWindow, AppliesAFullFile) {
     EXPECT_EQ(f.passFlag, "False") << "a Boolean read as text never equals \"true\"";
 
     tk.tick(f.closeTimer);
-    EXPECT_TRUE(tk.ended);
+    EXPECT_TRUE(tk.ended());
     EXPECT_EQ(tk.exitStatus, 0);
 }
 
@@ -55,7 +55,7 @@ TEST_F(WelcomeWindow, AutoCloseOffKeepsTheWindowWhateverTheInterval) {
     auto& f = start();
     EXPECT_FALSE(f.closeTimer.enabled());
     tk.tick(f.closeTimer);
-    EXPECT_FALSE(tk.ended);
+    EXPECT_FALSE(tk.ended());
 }
 
 TEST_F(WelcomeWindow, PartialFileKeepsTheDesignButRemembersThePassword) {
@@ -104,7 +104,7 @@ TEST_P(WelcomeWindowFailingValue, EndsTheLoadAtItsStep) {
     EXPECT_EQ(f.message.foreColor(), c.color);
     EXPECT_EQ(f.closeTimer.interval(), 0);
     tk.tick(f.closeTimer);
-    EXPECT_FALSE(tk.ended);
+    EXPECT_FALSE(tk.ended());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WelcomeWindowInterval,
 TEST_F(WelcomeWindow, ClosingByTheFrameEndsTheProgram) {
     auto& f = start();
     tk.closeByFrame(*f.window);
-    EXPECT_TRUE(tk.ended);
+    EXPECT_TRUE(tk.ended());
     EXPECT_EQ(tk.exitStatus, 0);
 }
 

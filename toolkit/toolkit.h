@@ -257,13 +257,19 @@ class Toolkit {
     virtual std::unique_ptr<FontDialog> createFontDialog() = 0;
 
     // A modal prompt with an input field, OK and Cancel, titled appTitle.
-    // Gives the typed text, or the empty text on Cancel.
+    // Gives the typed text, or the empty text on Cancel. Other events (the
+    // close timer) go on while it is open; see ended().
     virtual std::string inputBox(const std::string& prompt, Echo echo = Echo::Normal) = 0;
     // A modal message with an OK button alone, titled appTitle.
     virtual void msgBox(const std::string& text) = 0;
 
     // Ends the program: every window closes at once and no further event runs.
     virtual void end() = 0;
+    // True once the program has ended, by end() or by a failure. The program
+    // may end while a modal box or chooser is open: the box then closes, as if
+    // cancelled, and the handler that showed it must check this before it
+    // writes or applies anything. Boxes shown after the end return at once.
+    virtual bool ended() const = 0;
     // Runs the handler once the current event has been handled.
     virtual void later(Handler handler) = 0;
 

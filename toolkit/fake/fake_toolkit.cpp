@@ -171,6 +171,12 @@ class FakeFontDialog : public FontDialog {
     explicit FakeFontDialog(FakeToolkit& tk) : tk_(tk) {}
     void showFont() override {
         ++tk_.fontDialogsShown;
+        if (!tk_.boxOpen("Font")) {
+            if (cancelError) {
+                throw Failure("Cancel was selected.");
+            }
+            return;
+        }
         if (tk_.fontAnswers.empty()) {
             throw std::logic_error("the font chooser was shown with no answer queued");
         }
@@ -204,8 +210,18 @@ std::unique_ptr<FontDialog> FakeToolkit::createFontDialog() {
     return std::make_unique<FakeFontDialog>(*this);
 }
 
+bool FakeToolkit::boxOpen(const std::string& box) {
+    if (whileBoxOpen && !ended_) {
+        whileBoxOpen(box);
+    }
+    return !ended_;
+}
+
 std::string FakeToolkit::inputBox(const std::string& prompt, Echo echo) {
     prompts.push_back({prompt, echo});
+    if (!boxOpen(prompt)) {
+        return {};
+    }
     if (inputAnswers.empty()) {
         throw std::logic_error("a prompt box was shown with no answer queued: " + prompt);
     }
@@ -216,10 +232,11 @@ std::string FakeToolkit::inputBox(const std::string& prompt, Echo echo) {
 
 void FakeToolkit::msgBox(const std::string& text) {
     messages.push_back(text);
+    boxOpen(text);
 }
 
 void FakeToolkit::end() {
-    ended = true;
+    ended_ = true;
 }
 
 void FakeToolkit::later(Handler handler) {
@@ -268,7 +285,7 @@ void FakeToolkit::closeByFrame(Window& window) {
 // and an uncaught failure reported and ending the program with status 1.
 // Faults of the test itself (std::logic_error) go to the test.
 void FakeToolkit::dispatch(const Handler& handler) {
-    if (ended || !handler) {
+    if (ended_ || !handler) {
         return;
     }
     try {
@@ -276,11 +293,11 @@ void FakeToolkit::dispatch(const Handler& handler) {
     } catch (const std::logic_error&) {
         throw;
     } catch (const std::exception& e) {
-        msgBox(e.what());
-        ended = true;
+        messages.push_back(e.what());
+        ended_ = true;
         exitStatus = 1;
     }
-    while (!deferred_.empty() && !ended) {
+    while (!deferred_.empty() && !ended_) {
         auto next = std::move(deferred_.front());
         deferred_.erase(deferred_.begin());
         next();

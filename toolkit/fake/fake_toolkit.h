@@ -7,6 +7,7 @@
 #include "toolkit/toolkit.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ class FakeToolkit : public Toolkit {
     std::string inputBox(const std::string& prompt, Echo echo) override;
     void msgBox(const std::string& text) override;
     void end() override;
+    bool ended() const override { return ended_; }
     void later(Handler handler) override;
     std::string decimalSeparator() const override { return separator; }
 
@@ -50,6 +52,13 @@ class FakeToolkit : public Toolkit {
     std::deque<std::string> inputAnswers;
     std::deque<std::optional<FontChoice>> fontAnswers;
     std::string separator = ".";
+    // Runs while each prompt box, message box or font chooser is open, given
+    // its text ("Font" for the chooser): the test plays events that arrive
+    // meanwhile, such as a tick of the close timer. A box open when the
+    // program ends closes as if cancelled.
+    std::function<void(const std::string& box)> whileBoxOpen;
+    // Plays whileBoxOpen for a box; true when the program is still running.
+    bool boxOpen(const std::string& box);
 
     // What the program did.
     std::vector<Prompt> prompts;
@@ -57,12 +66,12 @@ class FakeToolkit : public Toolkit {
     int fontDialogsShown = 0;
     const Control* focus = nullptr;
     int windowsCreated = 0;
-    bool ended = false;
     int exitStatus = 0;
 
   private:
     void dispatch(const Handler& handler);
     std::vector<Handler> deferred_;
+    bool ended_ = false;
 };
 
 } // namespace toolkit::fake

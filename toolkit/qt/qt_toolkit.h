@@ -60,14 +60,12 @@ class QtToolkit : public Toolkit {
     // status (0 after end(), 1 after a failure).
     int run();
 
-    // True once end() was called or a handler failed.
-    bool ended() const;
-
     std::unique_ptr<Window> createWindow(const WindowDesign& design) override;
     std::unique_ptr<FontDialog> createFontDialog() override;
     std::string inputBox(const std::string& prompt, Echo echo = Echo::Normal) override;
     void msgBox(const std::string& text) override;
     void end() override;
+    bool ended() const override;
     void later(Handler handler) override;
     std::string decimalSeparator() const override;
 
