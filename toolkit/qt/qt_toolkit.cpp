@@ -539,6 +539,9 @@ class TimerImpl final : public Timer, public Part {
         }
         enabled_ = enabled;
         interval_ = interval;
+        // The default coarse timer may fire up to 5 % early; a precise one never
+        // fires before its interval.
+        timer_->setTimerType(Qt::PreciseTimer);
         QObject::connect(timer_, &QTimer::timeout, window.guard(),
                          [this, &window] { window.core().dispatch(tick_); });
         restart();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +22,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 using namespace toolkit;
 using toolkit::qt::FontChooser;
@@ -163,6 +166,27 @@ TEST(QtToolkit, TimerFiresAndIntervalZeroNever) {
     EXPECT_FALSE(waitFor([&] { return never > 0; }, 200));
     EXPECT_THROW(zero.setInterval(-1), Failure);
     EXPECT_EQ(zero.interval(), 0);
+}
+
+// Whatever moment they start at, timers never fire before their interval.
+TEST(QtToolkit, TimersNeverFireEarly) {
+    QtToolkit tk;
+    auto window = tk.createWindow({"Timers", 1000, 1000});
+    std::vector<std::pair<int, qint64>> fired; // interval, ms from before its start
+    QElapsedTimer clock;
+    clock.start();
+    for (int interval = 1000; interval < 1500; interval += 50) {
+        Timer& timer = window->addTimer(false, interval);
+        timer.onTimer([&fired, &clock, &timer, interval] {
+            fired.emplace_back(interval, clock.elapsed());
+            timer.setEnabled(false);
+        });
+        timer.setEnabled(true);
+    }
+    ASSERT_TRUE(waitFor([&] { return fired.size() == 10; }));
+    for (const auto& [interval, elapsed] : fired) {
+        EXPECT_GE(elapsed, interval) << "interval " << interval;
+    }
 }
 
 TEST(QtToolkit, OptionButtonsExclusiveAndOnlyUserClicksRaiseClick) {
