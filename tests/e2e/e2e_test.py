@@ -3,6 +3,8 @@
 Usage: e2e_test.py PROGRAM [unittest names...]
 """
 
+import os
+import subprocess
 import sys
 import time
 import unittest
@@ -11,9 +13,12 @@ from harness import Desktop
 
 PROGRAM = None
 
-# The welcome window's client width and the OK button's centre, in twips.
+# The welcome window's client width and the OK button's centre, in twips
+# (from the left and from the bottom), and the same for the settings dialog.
 WELCOME_WIDTH = 5565
 OK_CENTRE = (2160 + 1335 // 2, 2940 - (2400 + 375 // 2))
+SETTINGS_WIDTH = 6435
+SETTINGS_OK_CENTRE = (3360 + 1095 // 2, 3165 - (2760 + 375 // 2))
 
 
 def settings_lines(message="Saved message", title="Saved title", auto=True, seconds="2"):
@@ -54,16 +59,70 @@ class WelcomeWindow(E2ETest):
         self.s.write_settings(settings_lines(seconds="2"))
         w = self.s.start()
         self.assertEqual(self.s.title(w), "Saved title")
-        remaining = 1.5 - self.s.elapsed()
-        if remaining > 0:
-            self.assertIsNone(self.s.exit_status(remaining), "ended before 1.5 s")
         self.assertEndsWithin(6 - self.s.elapsed())
+        self.assertGreaterEqual(self.s.elapsed(), 2.0, "ended before its seconds")
+
+    def test_close_timer_never_ends_it_before_its_seconds(self):
+        # The about box's OK starts the full interval again at a moment the
+        # test knows to within the delivery of one key.
+        self.s.write_settings(settings_lines(seconds="5"))
+        w = self.s.start()
+        self.s.key(w, "alt+a")
+        a = self.s.wait_for_title("Tarvelin", timeout=5)
+        self.s.focus(a)
+        pressed = time.monotonic()
+        self.s.xdotool("key", "Return")
+        self.assertEqual(self.s.exit_status(15), 0)
+        self.assertGreaterEqual(time.monotonic() - pressed, 5.0, "ended before its seconds")
+
+    def test_an_empty_saved_title_stays_empty(self):
+        self.s.write_settings(settings_lines(title="", auto=False))
+        w = self.s.start()
+        self.assertEqual(self.s.net_wm_name(w), "")
+        # OK in the settings dialog sets the title again.
+        self.s.key(w, "alt+s")
+        d = self.s.wait_for_title("Settings", timeout=5)
+        self.s.click_at_twips(d, SETTINGS_WIDTH, *SETTINGS_OK_CENTRE)
+        deadline = time.monotonic() + 5
+        while self.s.running() and d in self.s.windows() and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertNotIn(d, self.s.windows(), "the dialog's OK hides it")
+        self.assertEqual(self.s.net_wm_name(w), "")
+        self.assertEqual(self.s.read_settings().split("\r\n")[1], '""')
+
+    def test_a_fifo_or_endless_device_as_settings_shows_the_design(self):
+        for kind in ("fifo", "endless device"):
+            with self.subTest(kind):
+                if os.path.lexists(self.s.settings_file):
+                    os.remove(self.s.settings_file)
+                if kind == "fifo":
+                    os.mkfifo(self.s.settings_file)
+                else:
+                    os.symlink("/dev/zero", self.s.settings_file)
+                w = self.s.start()
+                self.assertEqual(self.s.title(w), "Welcome")
+                self.s.key(w, "space")
+                self.assertEndsWithin(10)
 
     def test_auto_close_off_keeps_it_open(self):
         self.s.write_settings(settings_lines(auto=False, seconds="1"))
         self.s.start()
         time.sleep(3)
         self.assertTrue(self.s.running())
+
+
+class Harness(E2ETest):
+    def test_finds_only_the_programs_windows(self):
+        other = subprocess.Popen(["xmessage", "-title", "Another program", "hello"],
+                                 env=self.s.env, stderr=subprocess.DEVNULL)
+        self.addCleanup(other.wait)
+        self.addCleanup(other.kill)
+        w = self.s.start()
+        deadline = time.monotonic() + 10
+        while not self.s.xdotool("search", "--onlyvisible", "--name", "^Another program$"):
+            self.assertLess(time.monotonic(), deadline, "the other program shows no window")
+            time.sleep(0.1)
+        self.assertEqual(self.s.windows(), [w])
 
 
 class SettingsDialog(E2ETest):

@@ -20,6 +20,7 @@ class Desktop:
                         QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.proc = None
+        self.started_programs = []
 
     @staticmethod
     def _start_xvfb(attempts=5):
@@ -48,9 +49,10 @@ class Desktop:
         raise RuntimeError("could not start Xvfb")
 
     def close(self):
-        if self.proc and self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
+        for proc in self.started_programs:  # also those a failed test left hanging
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
         self.xvfb.terminate()
         self.xvfb.wait()
         shutil.rmtree(self.config, ignore_errors=True)
@@ -73,6 +75,7 @@ class Desktop:
 
     def start(self):
         self.proc = subprocess.Popen([self.program], env=self.env)
+        self.started_programs.append(self.proc)
         self.started = time.monotonic()
         return self.wait_for_window(lambda title: True)
 
@@ -96,11 +99,20 @@ class Desktop:
         return out.stdout.strip()
 
     def windows(self):
-        out = self.xdotool("search", "--onlyvisible", "--pid", self.proc.pid, "--name", ".*")
+        """The program's visible windows. xdotool ORs its conditions unless
+        told --all, so a --name beside --pid would match every window."""
+        out = self.xdotool("search", "--onlyvisible", "--pid", self.proc.pid)
         return [w for w in out.split() if w]
 
     def title(self, window):
         return self.xdotool("getwindowname", window)
+
+    def net_wm_name(self, window):
+        """The title as the window manager shows it (_NET_WM_NAME), or None."""
+        out = subprocess.run(["xprop", "-id", str(window), "_NET_WM_NAME"], env=self.env,
+                             capture_output=True, text=True, timeout=20).stdout.rstrip("\n")
+        prefix = "_NET_WM_NAME(UTF8_STRING) = "
+        return out[len(prefix):].strip('"') if out.startswith(prefix) else None
 
     def wait_for_window(self, wanted, timeout=20):
         """The first visible window of the program whose title `wanted` accepts."""
@@ -109,8 +121,8 @@ class Desktop:
             if not self.running():
                 raise AssertionError("the program ended while a window was awaited")
             for w in self.windows():
-                title = self.title(w)
-                if title and wanted(title):
+                title = self.title(w)  # a saved title may be empty
+                if wanted(title):
                     time.sleep(0.5)  # let it finish its first paint and take the focus
                     return w
             time.sleep(0.1)

@@ -27,12 +27,19 @@
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <vector>
+
+#if QT_CONFIG(xcb)
+#include <cstdlib>
+#include <xcb/xcb.h>
+#endif
 
 namespace toolkit::qt {
 
@@ -111,6 +118,37 @@ QIcon pictureIcon(const std::string& name) {
         icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
+}
+
+// Qt shows the application's name in place of an empty window title (on
+// X11 and Wayland alike). On X11 the title is a property of the window that
+// the program may write itself, so an empty caption stays empty there.
+void keepEmptyTitle(QWidget* form) {
+#if QT_CONFIG(xcb)
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || !form->windowTitle().isEmpty() ||
+        !form->testAttribute(Qt::WA_WState_Created)) {
+        return;
+    }
+    xcb_connection_t* connection = x11->connection();
+    const auto atom = [connection](std::string_view name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()),
+            nullptr);
+        const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply); // NOLINT(cppcoreguidelines-no-malloc): xcb allocates with malloc
+        return found;
+    };
+    const auto window = static_cast<xcb_window_t>(form->winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_NAME"),
+                        atom("UTF8_STRING"), 8, 0, nullptr);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
+                        XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(connection);
+#else
+    (void)form;
+#endif
 }
 
 bool eventLoopRunning() {
@@ -239,6 +277,7 @@ class WindowImpl : public Window, public Native {
     void setCaption(const std::string& text) override {
         caption_ = text;
         form_->setWindowTitle(qstr(text));
+        keepEmptyTitle(form_);
     }
     void show() override;
     void hide() override { form_->hide(); }
@@ -692,6 +731,7 @@ void WindowImpl::show() {
         focus->setFocus(Qt::OtherFocusReason);
     }
     form_->show();
+    keepEmptyTitle(form_); // the window may have been created just now
     form_->raise();
     form_->activateWindow();
     if (focus != nullptr) {
