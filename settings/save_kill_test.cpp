@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 // Large enough that a kill often lands in the middle of writing it.
 settings::Settings version(char mark) {
     settings::Settings s;
-    s.message = std::string(64 * 1024, mark);
+    s.message = std::string(std::size_t{64} * 1024, mark);
     s.titleBar = std::string(1, mark);
     s.fontName = "Arial";
     s.fontSize = 12;

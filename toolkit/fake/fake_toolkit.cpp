@@ -293,7 +293,7 @@ void FakeToolkit::dispatch(const Handler& handler) {
     } catch (const std::logic_error&) {
         throw;
     } catch (const std::exception& e) {
-        messages.push_back(e.what());
+        messages.emplace_back(e.what());
         ended_ = true;
         exitStatus = 1;
     }
