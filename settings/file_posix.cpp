@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -121,15 +123,24 @@ void writeAll(int fd, std::string_view bytes) {
 
 // The lock, held until the descriptor closes; -1 where it cannot be had (a
 // file system without locks, say): the save then goes on and removes nothing.
-FileDescriptor takeSaveLock(const std::filesystem::path& lockPath) {
+// Another save holds it for the few milliseconds of one write; one that holds
+// it for seconds (a stopped process) makes this save fail rather than hang.
+FileDescriptor takeSaveLock(const std::filesystem::path& lockPath, const std::string& path) {
     FileDescriptor fd(
         ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
         return fd;
     }
-    // Another save holds it for the few milliseconds of one write.
-    while (::flock(fd.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) {
+    constexpr auto patience = std::chrono::seconds(3);
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            if (std::chrono::steady_clock::now() >= giveUp) {
+                fail(path, "another Tarvelin is saving the settings at this moment. Please try "
+                           "again.");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } else if (errno != EINTR) {
             return FileDescriptor(-1);
         }
     }
@@ -245,7 +256,7 @@ void replaceFile(const std::string& path, std::string_view bytes) {
     createDirectories(dir, path);
 
     const std::string prefix = "." + name.string() + ".";
-    const FileDescriptor lock = takeSaveLock(dir / (prefix + "lock"));
+    const FileDescriptor lock = takeSaveLock(dir / (prefix + "lock"), path);
     if (lock.get() >= 0) {
         removeLeftovers(dir, prefix);
     }

@@ -8,12 +8,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -136,6 +138,24 @@ TEST_F(KilledSaves, TwoProgramsSavingAtOnceBothSucceed) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save of the other failed";
     EXPECT_EQ(failures, 0);
+    EXPECT_EQ(temporaries(), 0);
+}
+
+// A program stopped in the middle of a save keeps its lock; the next save
+// says so instead of waiting for it, and the file stays as it was.
+TEST_F(KilledSaves, ASaveStoppedHalfwayMakesTheNextFailNotHang) {
+    settings::writeSettings(path, version('a'));
+    const int held = ::open((dir / ".tarvelin.dat.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0) << std::strerror(errno);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0) << std::strerror(errno);
+    try {
+        settings::writeSettings(path, version('b'));
+        ADD_FAILURE() << "saved while another save held the lock";
+    } catch (const settings::WriteError& e) {
+        EXPECT_NE(std::string(e.what()).find("try again"), std::string::npos) << e.what();
+    }
+    ::close(held);
+    EXPECT_EQ(fileBytes(), a);
     EXPECT_EQ(temporaries(), 0);
 }
 
