@@ -2,6 +2,7 @@
 
 #include "toolkit/qt/qt_toolkit.h"
 
+#include <QAbstractListModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -9,8 +10,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
@@ -21,6 +24,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -40,19 +44,31 @@ const float FontChooser::standardSizes[16] = {8,  9,  10, 11, 12, 14, 16, 18,
 namespace {
 
 struct Families {
-    QStringList names;    // sorted
-    QSet<QString> folded; // the same, case-folded
+    QStringList names;  // sorted by their case-folded forms
+    QStringList folded; // the same, case-folded, in the same order
 };
+
+// The row of `folded` where `key` (case-folded) is or would go.
+qsizetype lowerBound(const QStringList& folded, const QString& key) {
+    return std::lower_bound(folded.begin(), folded.end(), key) - folded.begin();
+}
+
+// The row of `folded` that holds `name` in any letter case, or -1.
+qsizetype rowOf(const QStringList& folded, const QString& name) {
+    const QString key = name.toCaseFolded();
+    const qsizetype row = lowerBound(folded, key);
+    return row < folded.size() && folded[row] == key ? row : -1;
+}
 
 // Built on first use: asking fontconfig and sorting cost milliseconds on a
 // desktop with thousands of families, and fonts are not installed while the
 // program runs.
-const Families& familyList() {
+const Families& installedList() {
     static const Families installed = [] {
-        Families list;
         // Sorted by the case-folded names, the order of a case-insensitive
         // sort, at a fraction of its cost with thousands of names.
         std::vector<std::pair<QString, QString>> sorted; // (folded, as spelled)
+        QSet<QString> seen;
         for (const QString& family : QFontDatabase::families()) {
             if (QFontDatabase::isPrivateFamily(family)) {
                 continue;
@@ -63,14 +79,17 @@ const Families& familyList() {
                 name.truncate(bracket);
             }
             QString folded = name.toCaseFolded();
-            if (!list.folded.contains(folded)) {
-                list.folded.insert(folded);
+            if (!seen.contains(folded)) {
+                seen.insert(folded);
                 sorted.emplace_back(std::move(folded), std::move(name));
             }
         }
         std::sort(sorted.begin(), sorted.end());
+        Families list;
         list.names.reserve(static_cast<qsizetype>(sorted.size()));
+        list.folded.reserve(static_cast<qsizetype>(sorted.size()));
         for (auto& entry : sorted) {
+            list.folded.append(std::move(entry.first));
             list.names.append(std::move(entry.second));
         }
         return list;
@@ -81,11 +100,11 @@ const Families& familyList() {
 } // namespace
 
 QStringList installedFamilies() {
-    return familyList().names;
+    return installedList().names;
 }
 
 bool isInstalledFamily(const QString& family) {
-    return familyList().folded.contains(family.toCaseFolded());
+    return rowOf(installedList().folded, family) >= 0;
 }
 
 namespace {
@@ -108,9 +127,69 @@ QIcon swatch(Color color, const QSize& size, qreal ratio) {
     return QIcon(pixmap);
 }
 
-QListWidgetItem* findItem(QListWidget* list, const QString& text, Qt::MatchFlags how) {
-    const QList<QListWidgetItem*> found = list->findItems(text, how);
-    return found.isEmpty() ? nullptr : found.front();
+// The family names as a read-only list: QListWidget would make an item of
+// each of thousands of names.
+class FamilyModel final : public QAbstractListModel {
+  public:
+    FamilyModel(QStringList names, QObject* parent)
+        : QAbstractListModel(parent), names_(std::move(names)) {}
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(names_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) {
+            return {};
+        }
+        return names_.at(index.row());
+    }
+
+  private:
+    QStringList names_;
+};
+
+// The width of the widest of `names`. Shaping thousands of names costs
+// milliseconds, so a name is measured only when the sum of its characters'
+// advances could beat the widest so far: kerning and ligatures of Latin
+// letters only narrow a name. Names in other scripts are always measured.
+int widestName(const QStringList& names, const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QFontMetricsF metricsF(font);
+    constexpr char16_t latinEnd = 0x0300; // the combining marks follow
+    std::array<qreal, latinEnd> advances;
+    advances.fill(-1);
+    std::vector<qreal> sums; // of advances; negative: to be measured whatever
+    sums.reserve(static_cast<std::size_t>(names.size()));
+    for (const QString& name : names) {
+        qreal sum = 0;
+        for (const QChar c : name) {
+            if (c.unicode() >= latinEnd) {
+                sum = -1;
+                break;
+            }
+            qreal& advance = advances[c.unicode()];
+            if (advance < 0) {
+                advance = metricsF.horizontalAdvance(c);
+            }
+            sum += advance;
+        }
+        sums.push_back(sum);
+    }
+    int widest = 0;
+    const auto measure = [&](std::size_t i) {
+        widest = std::max(widest, metrics.horizontalAdvance(names[static_cast<qsizetype>(i)]));
+    };
+    if (!sums.empty()) {
+        measure(
+            static_cast<std::size_t>(std::max_element(sums.begin(), sums.end()) - sums.begin()));
+    }
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        if (sums[i] < 0 || qRound(sums[i]) > widest) {
+            measure(i);
+        }
+    }
+    return widest;
 }
 
 } // namespace
@@ -127,20 +206,22 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     // Family: typed or picked from the installed fonts.
     auto* familyLabel = new QLabel(QStringLiteral("&Font:"), this);
     familyEdit_ = new QLineEdit(this);
-    familyList_ = new QListWidget(this);
-    QStringList families = installedFamilies();
+    familyList_ = new QListView(this);
+    families_ = installedList().names;
+    folded_ = installedList().folded;
     const QString name = QString::fromStdString(font.name);
     if (!name.isEmpty() && !isInstalledFamily(name)) {
-        families.append(name); // not installed: kept as the value, listed
-        families.sort(Qt::CaseInsensitive);
+        // Not installed: kept as the value, listed in its place.
+        const QString key = name.toCaseFolded();
+        const qsizetype row = lowerBound(folded_, key);
+        folded_.insert(row, key);
+        families_.insert(row, name);
     }
-    familyList_->addItems(families);
+    familyList_->setModel(new FamilyModel(families_, familyList_));
+    familyList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Wide enough for the longest name (within reason), no sideways scrolling.
-    int widest = 0;
-    for (const QString& family : families) {
-        widest = std::max(widest, metrics.horizontalAdvance(family));
-    }
-    const int familyWidth = std::clamp(widest + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+    const int familyWidth = std::clamp(widestName(families_, this->font()) +
+                                           style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
                                            2 * familyList_->frameWidth() + 2 * ch,
                                        24 * ch, 44 * ch);
     familyEdit_->setFixedWidth(familyWidth);
@@ -273,12 +354,13 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     underline_->setChecked(font.underline);
 
     connect(familyEdit_, &QLineEdit::textEdited, this, &FontChooser::familyTyped);
-    connect(familyList_, &QListWidget::currentTextChanged, this, [this](const QString& text) {
-        if (!typing_) {
-            familyEdit_->setText(text);
-        }
-        updateSample();
-    });
+    connect(familyList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!typing_) {
+                    familyEdit_->setText(current.data().toString());
+                }
+                updateSample();
+            });
     connect(styleList_, &QListWidget::currentTextChanged, this, [this](const QString& text) {
         styleEdit_->setText(text);
         updateSample();
@@ -307,21 +389,27 @@ void FontChooser::familyTyped(const QString& text) {
         text.size() < lastFamilyTyped_.size() && lastFamilyTyped_.startsWith(text);
     lastFamilyTyped_ = text;
     typing_ = true;
-    QListWidgetItem* item =
-        text.isEmpty() ? nullptr : findItem(familyList_, text, Qt::MatchFixedString);
-    if (item == nullptr && !text.isEmpty()) {
-        item = findItem(familyList_, text, Qt::MatchStartsWith);
-        if (item != nullptr && !deleting && familyEdit_->cursorPosition() == text.size()) {
-            familyEdit_->setText(text + item->text().mid(text.size()));
-            familyEdit_->setSelection(static_cast<int>(text.size()),
-                                      static_cast<int>(item->text().size() - text.size()));
+    qsizetype row = rowOf(folded_, text);
+    if (row < 0 && !text.isEmpty()) {
+        // The list is sorted by folded names: those starting with the text
+        // follow where the text would go.
+        const QString key = text.toCaseFolded();
+        row = lowerBound(folded_, key);
+        if (row < folded_.size() && folded_[row].startsWith(key)) {
+            const QString& family = families_[row];
+            if (!deleting && familyEdit_->cursorPosition() == text.size()) {
+                familyEdit_->setText(text + family.mid(text.size()));
+                familyEdit_->setSelection(static_cast<int>(text.size()),
+                                          static_cast<int>(family.size() - text.size()));
+            }
+        } else {
+            row = -1;
         }
     }
-    if (item != nullptr) {
-        familyList_->setCurrentItem(item);
-        familyList_->scrollToItem(item, QAbstractItemView::PositionAtTop);
-    } else {
-        familyList_->setCurrentItem(nullptr);
+    const QModelIndex index = familyList_->model()->index(static_cast<int>(row), 0);
+    familyList_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    if (index.isValid()) {
+        familyList_->scrollTo(index, QAbstractItemView::PositionAtTop);
     }
     typing_ = false;
     updateSample();
@@ -360,11 +448,9 @@ std::optional<float> FontChooser::typedSize() const {
 
 // The family as typed, spelled as listed when it is one of the list.
 QString FontChooser::familyName() const {
-    QString text = familyEdit_->text().trimmed();
-    if (QListWidgetItem* item = findItem(familyList_, text, Qt::MatchFixedString)) {
-        return item->text();
-    }
-    return text;
+    const QString text = familyEdit_->text().trimmed();
+    const qsizetype row = rowOf(folded_, text);
+    return row < 0 ? text : families_[row];
 }
 
 Font FontChooser::chosenFont() const {

@@ -15,6 +15,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QPushButton;
 
@@ -48,7 +49,7 @@ class FontChooser : public QDialog {
 
     // The parts, for the keyboard and for tests.
     QLineEdit* familyEdit() const { return familyEdit_; }
-    QListWidget* familyList() const { return familyList_; }
+    QListView* familyList() const { return familyList_; }
     QListWidget* styleList() const { return styleList_; }
     QLineEdit* sizeEdit() const { return sizeEdit_; }
     QListWidget* sizeList() const { return sizeList_; }
@@ -73,8 +74,10 @@ class FontChooser : public QDialog {
     float openingSize_;
     bool typing_ = false;
     QString lastFamilyTyped_;
+    QStringList families_; // listed: the installed ones and the opening one
+    QStringList folded_;   // the same, case-folded, in the same order
     QLineEdit* familyEdit_ = nullptr;
-    QListWidget* familyList_ = nullptr;
+    QListView* familyList_ = nullptr;
     QLineEdit* styleEdit_ = nullptr;
     QListWidget* styleList_ = nullptr;
     QLineEdit* sizeEdit_ = nullptr;

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -370,8 +371,7 @@ TEST(QtToolkit, FontChooserOpensOnValuesAndCancelChangesNothing) {
         ASSERT_NE(chooser, nullptr);
         EXPECT_EQ(chooser->windowTitle(), "Font");
         EXPECT_EQ(chooser->familyEdit()->text(), "Jester"); // kept though not installed
-        ASSERT_NE(chooser->familyList()->currentItem(), nullptr);
-        EXPECT_EQ(chooser->familyList()->currentItem()->text(), "Jester");
+        EXPECT_EQ(chooser->familyList()->currentIndex().data().toString(), "Jester");
         EXPECT_EQ(chooser->styleList()->currentItem()->text(), "Bold Italic");
         EXPECT_EQ(chooser->sizeEdit()->text(), QLocale().toString(14.25));
         EXPECT_TRUE(chooser->underlineBox()->isChecked());
@@ -412,9 +412,10 @@ TEST(QtToolkit, FontChooserChoiceComesBackWhole) {
     atNextDialog([&family](QWidget* shown) {
         auto* chooser = dynamic_cast<FontChooser*>(shown);
         ASSERT_NE(chooser, nullptr);
-        QListWidget* families = chooser->familyList();
-        families->setCurrentRow(families->currentRow() == 0 ? 1 : 0);
-        family = families->currentItem()->text();
+        QListView* families = chooser->familyList();
+        families->setCurrentIndex(
+            families->model()->index(families->currentIndex().row() == 0 ? 1 : 0, 0));
+        family = families->currentIndex().data().toString();
         EXPECT_EQ(chooser->familyEdit()->text(), family);
         chooser->styleList()->setCurrentRow(2); // Bold
         chooser->sizeEdit()->clear();
@@ -428,6 +429,69 @@ TEST(QtToolkit, FontChooserChoiceComesBackWhole) {
     dialog->showFont();
     EXPECT_EQ(dialog->font, (Font{family.toStdString(), 11.5F, true, false, false, true}));
     EXPECT_EQ(dialog->color, 0x0000FF);
+}
+
+TEST(QtToolkit, FontChooserFamilyFollowsTypedText) {
+    const QStringList installed = toolkit::qt::installedFamilies();
+    ASSERT_FALSE(installed.isEmpty());
+    // The first listed family a typed prefix starts, in any letter case.
+    const auto firstStarting = [&](const QString& prefix) {
+        for (const QString& family : installed) {
+            if (family.startsWith(prefix, Qt::CaseInsensitive)) {
+                return family;
+            }
+        }
+        return QString();
+    };
+    FontChooser chooser(Font{"Jester", 10}, 0, false);
+    chooser.show();
+    QLineEdit* edit = chooser.familyEdit();
+    QListView* list = chooser.familyList();
+    const auto current = [list] { return list->currentIndex().data().toString(); };
+
+    // The family not installed is listed in its sorted place.
+    const int row = list->currentIndex().row();
+    ASSERT_EQ(current(), "Jester");
+    ASSERT_EQ(list->model()->rowCount(), installed.size() + 1);
+    for (int other : {row - 1, row + 1}) {
+        if (other >= 0 && other < list->model()->rowCount()) {
+            const QString name = list->model()->index(other, 0).data().toString();
+            EXPECT_EQ(name.compare("Jester", Qt::CaseInsensitive) < 0, other < row) << other;
+        }
+    }
+
+    const auto type = [edit](const QString& text) {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    };
+    for (const QString& family :
+         {installed.front(), installed[installed.size() / 2], installed.back()}) {
+        SCOPED_TRACE(family.toStdString());
+        // A prefix picks the first family it starts and completes its name.
+        const QString prefix = family.left(3).toLower();
+        const QString expected = firstStarting(prefix);
+        type(prefix);
+        EXPECT_EQ(current(), expected);
+        if (expected.compare(prefix, Qt::CaseInsensitive) != 0) {
+            EXPECT_EQ(edit->text(), prefix + expected.mid(prefix.size()));
+            EXPECT_EQ(edit->selectedText(), expected.mid(prefix.size()));
+        }
+        // The whole name in other letters picks it, spelled as listed.
+        type(family.toUpper());
+        EXPECT_EQ(current(), family);
+        EXPECT_EQ(edit->text(), family.toUpper());
+        EXPECT_EQ(chooser.chosenFont().name, family.toStdString());
+    }
+    // A name no family starts: none is selected, the name stays as typed.
+    type("Jesterz");
+    EXPECT_FALSE(list->currentIndex().isValid());
+    EXPECT_EQ(chooser.chosenFont().name, "Jesterz");
+    type("jESTER");
+    EXPECT_EQ(current(), "Jester");
+    EXPECT_EQ(chooser.chosenFont().name, "Jester");
+    // Picking from the list writes the name into the field.
+    list->setCurrentIndex(list->model()->index(0, 0));
+    EXPECT_EQ(edit->text(), list->model()->index(0, 0).data().toString());
 }
 
 } // namespace
