@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -354,6 +355,7 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     underline_->setChecked(font.underline);
 
     connect(familyEdit_, &QLineEdit::textEdited, this, &FontChooser::familyTyped);
+    familyEdit_->installEventFilter(this);
     connect(familyList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!typing_) {
@@ -381,13 +383,23 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     updateSample();
 }
 
+// Notes the keys that erase text in the family field: the text left is not
+// to be completed again.
+bool FontChooser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == familyEdit_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        erasing_ = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                   key->matches(QKeySequence::Cut);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 // Typing a family picks the first listed one it starts (an exact match
 // first) and completes the text with the rest of its name, selected, so that
 // typing on replaces it; a name no listed family starts stays as typed.
 void FontChooser::familyTyped(const QString& text) {
-    const bool deleting =
-        text.size() < lastFamilyTyped_.size() && lastFamilyTyped_.startsWith(text);
-    lastFamilyTyped_ = text;
+    // Erasing (the completion too) is not a prefix to complete again.
+    const bool deleting = std::exchange(erasing_, false);
     typing_ = true;
     qsizetype row = rowOf(folded_, text);
     if (row < 0 && !text.isEmpty()) {

@@ -63,6 +63,7 @@ class FontChooser : public QDialog {
 
     // Takes the choice unless the size is not a valid one, which it reports.
     void accept() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     std::optional<float> typedSize() const;
@@ -73,7 +74,7 @@ class FontChooser : public QDialog {
 
     float openingSize_;
     bool typing_ = false;
-    QString lastFamilyTyped_;
+    bool erasing_ = false; // a key that erases text was pressed in the family field
     QStringList families_; // listed: the installed ones and the opening one
     QStringList folded_;   // the same, case-folded, in the same order
     QLineEdit* familyEdit_ = nullptr;

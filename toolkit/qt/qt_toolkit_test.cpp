@@ -475,6 +475,9 @@ TEST(QtToolkit, FontChooserFamilyFollowsTypedText) {
         if (expected.compare(prefix, Qt::CaseInsensitive) != 0) {
             EXPECT_EQ(edit->text(), prefix + expected.mid(prefix.size()));
             EXPECT_EQ(edit->selectedText(), expected.mid(prefix.size()));
+            // Backspace takes the completion away, and it stays away.
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            EXPECT_EQ(edit->text(), prefix);
         }
         // The whole name in other letters picks it, spelled as listed.
         type(family.toUpper());
