@@ -16,15 +16,18 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace settings {
 // Lets GoogleTest print values in failure messages.
@@ -80,11 +83,13 @@ void writeBytes(const fs::path& path, std::string_view bytes) {
     ASSERT_TRUE(out.good()) << path;
 }
 
+#ifndef _WIN32
 unsigned modeOf(const fs::path& path) {
     struct stat st {};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777U;
 }
+#endif
 
 // The names in a directory, but for the empty lock file that saves take.
 std::vector<std::string> namesIn(const fs::path& dir) {
@@ -136,9 +141,10 @@ void expectSameSettings(const Settings& actual, const Settings& expected) {
 class SettingsFiles : public testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tarvelin-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        dir = pattern;
+        std::random_device random;
+        do {
+            dir = fs::temp_directory_path() / ("tarvelin-test-" + std::to_string(random()));
+        } while (!fs::create_directory(dir));
         path = (dir / "tarvelin.dat").string();
     }
     void TearDown() override {
@@ -719,6 +725,9 @@ TEST(ParseSettings, ChoosesTheEncodingForTheWholeFile) {
 
 // ---- failed writes --------------------------------------------------------------
 
+// What the file system says and the modes it keeps, on POSIX systems
+// (file_windows_test.cpp has Windows' own).
+#ifndef _WIN32
 Settings bigRecord() {
     Settings s = goldenRecord();
     s.message = std::string(10000, 'x');
@@ -751,6 +760,7 @@ TEST_F(SettingsFiles, AFailedWriteLeavesTheOldFileIntact) {
     EXPECT_EQ(modeOf(path), 0600U);
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"tarvelin.dat"}); // no temporary left
 }
+#endif
 
 TEST_F(SettingsFiles, AFontSizeThatIsNotANumberIsNotWritten) {
     settings::writeSettings(path, goldenRecord());
@@ -768,6 +778,7 @@ TEST_F(SettingsFiles, AFontSizeThatIsNotANumberIsNotWritten) {
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"tarvelin.dat"});
 }
 
+#ifndef _WIN32
 TEST_F(SettingsFiles, AParentThatIsAFileFails) {
     const fs::path file = dir / "config";
     writeBytes(file, "not a directory");
@@ -846,6 +857,7 @@ TEST_F(SettingsFiles, ReplacesAnOpenFileWithAPrivateOne) {
     EXPECT_EQ(readBytes(path), goldenBytes);
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"tarvelin.dat"});
 }
+#endif
 
 // ---- wanted kinds ---------------------------------------------------------------
 
@@ -1027,6 +1039,7 @@ TEST(ValueConversion, ToLongRoundsHalfToEven) {
 
 // ---- the path -------------------------------------------------------------------
 
+#ifndef _WIN32
 TEST(ConfigDir, ChoosesByEnvironment) {
     struct Case {
         const char* xdg;
@@ -1104,5 +1117,6 @@ TEST(SettingsPath, FallsBackToHome) {
     EXPECT_EQ(settings::settingsPath(), "/home/someone/.config/tarvelin.dat");
     EXPECT_EQ(settings::configDir, "/home/someone/.config");
 }
+#endif
 
 } // namespace

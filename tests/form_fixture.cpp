@@ -1,17 +1,34 @@
 #include "tests/form_fixture.h"
 
 #include <cstdlib>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <fstream>
 #include <sstream>
 
 namespace tests {
 
+#ifdef _WIN32
+// %APPDATA% and %LOCALAPPDATA% in the temporary directory: the file is
+// %APPDATA%\Tarvelin\tarvelin.dat, and no older file elsewhere is found.
+FormTest::FormTest() {
+    dir = std::filesystem::temp_directory_path() /
+          ("tarvelin-forms-" + std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(GetTickCount64()));
+    std::filesystem::create_directories(dir / "Tarvelin");
+    file = dir / "Tarvelin" / "tarvelin.dat";
+    SetEnvironmentVariableW(L"APPDATA", dir.wstring().c_str());
+    SetEnvironmentVariableW(L"LOCALAPPDATA", dir.wstring().c_str());
+}
+#else
 FormTest::FormTest() {
     char name[] = "/tmp/tarvelin-forms-XXXXXX";
     dir = mkdtemp(name);
     file = dir / "tarvelin.dat";
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
 }
+#endif
 
 FormTest::~FormTest() {
     welcome.reset();

@@ -1,0 +1,16 @@
+# Cross-compiling for Windows with Debian's mingw-w64 compilers (the posix
+# thread model, for std::thread and friends). Included by the toolchain file
+# of each processor, which sets TARVELIN_MINGW_ARCH first.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR ${TARVELIN_MINGW_ARCH})
+set(TARVELIN_MINGW_TRIPLET ${TARVELIN_MINGW_ARCH}-w64-mingw32)
+
+set(CMAKE_C_COMPILER ${TARVELIN_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TARVELIN_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${TARVELIN_MINGW_TRIPLET}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${TARVELIN_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

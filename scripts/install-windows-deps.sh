@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs what building tarvelin.exe for Windows and testing it under Wine
+# need on Debian 12: the mingw-w64 cross compilers (i686 for the program,
+# x86_64 for the tests), 64-bit Wine, GoogleTest's sources, the tools that
+# build libsodium from Debian's source package, and a source entry for that
+# package. Does nothing when everything is there.
+#
+# Wine's 32-bit half (wine32:i386) is left out: it cannot run where the kernel
+# has no 32-bit emulation, as on this project's machines, so the tests run
+# the 64-bit build. Where it can run, `apt-get install wine32:i386` (after
+# `dpkg --add-architecture i386`) lets the 32-bit build's tests run too.
+set -euo pipefail
+
+packages=(
+    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest
+    autoconf automake libtool make dpkg-dev icoutils binutils-mingw-w64-i686
+    xvfb xauth xdotool x11-utils imagemagick python3
+)
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+
+# Debian's own source of libsodium, from the suite and mirror the machine
+# already uses.
+src_list=/etc/apt/sources.list.d/tarvelin-deb-src.sources
+need_update=false
+if [ ! -e "$src_list" ]; then
+    uri=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n1)
+    suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+    "${sudo[@]}" tee "$src_list" >/dev/null <<SRC
+Types: deb-src
+URIs: ${uri:-http://deb.debian.org/debian}
+Suites: ${suite}
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+    need_update=true
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ] || $need_update; then
+    "${sudo[@]}" apt-get update -qq
+fi
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,241 @@
+// The settings file on Windows.
+//
+// Read from the first that exists of
+//   %APPDATA%\Tarvelin\tarvelin.dat
+//   %LOCALAPPDATA%\VirtualStore\<Windows directory>\tarvelin.dat
+//   <Windows directory>\tarvelin.dat
+// and written always to the first, which a standard user may write. Older
+// versions wrote to the Windows directory; without administrator rights
+// Windows silently redirected those writes into the VirtualStore, so both
+// places keep an older greeting and its password showing. The Windows
+// directory is never written.
+//
+// Files that are not UTF-8 were written in the system's ANSI code page and are
+// read in it.
+#include "platform/windows_text.h"
+#include "settings/file.h"
+#include "settings/settings.h"
+
+#include <algorithm>
+#include <shlobj.h>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace settings {
+
+namespace {
+
+using platform::toUtf16;
+using platform::toUtf8;
+
+constexpr wchar_t fileName[] = L"tarvelin.dat";
+
+// Closes a handle on scope exit.
+class Handle {
+  public:
+    explicit Handle(HANDLE h) : h_(h) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { close(); }
+    HANDLE get() const { return h_; }
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+    bool close() {
+        const HANDLE h = h_;
+        h_ = INVALID_HANDLE_VALUE;
+        return h == INVALID_HANDLE_VALUE || CloseHandle(h) != 0;
+    }
+
+  private:
+    HANDLE h_;
+};
+
+std::wstring environment(const wchar_t* name) {
+    const DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
+    if (n == 0) {
+        return {};
+    }
+    std::wstring value(n, L'\0');
+    value.resize(GetEnvironmentVariableW(name, value.data(), n));
+    return value;
+}
+
+std::wstring withoutTrailingSeparators(std::wstring dir) {
+    while (dir.size() > 3 && (dir.back() == L'\\' || dir.back() == L'/')) {
+        dir.pop_back();
+    }
+    return dir;
+}
+
+// The user's roaming application data: %APPDATA%, else the shell's.
+std::wstring roamingAppData() {
+    std::wstring dir = environment(L"APPDATA");
+    if (dir.empty()) {
+        wchar_t path[MAX_PATH] = {};
+        if (SUCCEEDED(
+                SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path))) {
+            dir = path;
+        }
+    }
+    return withoutTrailingSeparators(dir);
+}
+
+std::wstring windowsDirectory() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    UINT n = GetWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+    if (n >= buffer.size()) {
+        buffer.resize(n + 1);
+        n = GetWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+    }
+    return withoutTrailingSeparators(std::wstring(buffer.data(), n));
+}
+
+// Where Windows redirected an older version's writes into the Windows
+// directory: the same path without its drive, under the VirtualStore.
+std::wstring virtualStoreFile(const std::wstring& windowsDir) {
+    const std::wstring localAppData = withoutTrailingSeparators(environment(L"LOCALAPPDATA"));
+    if (localAppData.empty() || windowsDir.size() < 2 || windowsDir[1] != L':') {
+        return {};
+    }
+    return localAppData + L"\\VirtualStore" + windowsDir.substr(2) + L"\\" + fileName;
+}
+
+bool isFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The path as Windows spells it: the windows join configDir and the file
+// name with a slash.
+std::wstring nativePath(const std::string& path) {
+    std::wstring native = toUtf16(path);
+    for (wchar_t& c : native) {
+        if (c == L'/') {
+            c = L'\\';
+        }
+    }
+    return native;
+}
+
+[[noreturn]] void fail(const std::wstring& path, DWORD error) {
+    throw WriteError("Could not save the settings to " + toUtf8(path) + ": " +
+                     platform::systemMessage(error));
+}
+
+// Creates `dir` and its missing parents.
+void createDirectories(const std::wstring& dir, const std::wstring& path) {
+    if (dir.empty() || GetFileAttributesW(dir.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return;
+    }
+    const std::size_t cut = dir.find_last_of(L'\\');
+    if (cut != std::wstring::npos && cut > 2) {
+        createDirectories(dir.substr(0, cut), path);
+    }
+    if (!CreateDirectoryW(dir.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        fail(path, GetLastError());
+    }
+}
+
+} // namespace
+
+// ---- the path ---------------------------------------------------------------
+
+std::string settingsPath() {
+    const std::wstring appData = roamingAppData();
+    const std::wstring own = appData + L"\\Tarvelin";
+    configDir = toUtf8(own);
+    const std::wstring windowsDir = windowsDirectory();
+    for (const std::wstring& candidate :
+         {own + L"\\" + fileName, virtualStoreFile(windowsDir), windowsDir + L"\\" + fileName}) {
+        if (!candidate.empty() && isFile(candidate)) {
+            return toUtf8(candidate);
+        }
+    }
+    return configDir + "\\tarvelin.dat";
+}
+
+// ---- reading and writing ----------------------------------------------------
+
+std::optional<std::string> readFile(const std::string& path) {
+    const Handle file(CreateFileW(nativePath(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.append(buffer, got);
+    }
+    // The reader takes UTF-8 (after an optional BOM) as it is; anything else
+    // is text in the ANSI code page it was written in.
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    const std::string_view body = std::string_view(bytes).starts_with(bom)
+                                      ? std::string_view(bytes).substr(bom.size())
+                                      : std::string_view(bytes);
+    if (!platform::isUtf8(body)) {
+        return platform::ansiToUtf8(body);
+    }
+    return bytes;
+}
+
+void replaceFile(const std::string& path, std::string_view bytes) {
+    const std::wstring target = nativePath(path);
+    const std::size_t cut = target.find_last_of(L'\\');
+    if (cut == std::wstring::npos || cut + 1 == target.size()) {
+        fail(target, ERROR_INVALID_NAME);
+    }
+    const std::wstring dir = target.substr(0, cut);
+    createDirectories(dir, target);
+
+    // A temporary file beside the target, so that the move never crosses a
+    // volume and so replaces the old file whole or not at all.
+    std::wstring temp;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (unsigned attempt = 0; h == INVALID_HANDLE_VALUE; ++attempt) {
+        temp = dir + L"\\." + target.substr(cut + 1) + L"." +
+               std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(attempt) + L".tmp";
+        h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
+        if (h == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt >= 100)) {
+            fail(target, GetLastError());
+        }
+    }
+    Handle file(h);
+    DWORD error = ERROR_SUCCESS;
+    while (!bytes.empty() && error == ERROR_SUCCESS) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 20));
+        if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) {
+            error = GetLastError();
+        } else if (written == 0) {
+            error = ERROR_WRITE_FAULT;
+        }
+        bytes.remove_prefix(written);
+    }
+    if (error == ERROR_SUCCESS && !FlushFileBuffers(file.get())) {
+        error = GetLastError();
+    }
+    if (!file.close() && error == ERROR_SUCCESS) {
+        error = GetLastError();
+    }
+    if (error == ERROR_SUCCESS &&
+        !MoveFileExW(temp.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = GetLastError();
+    }
+    if (error != ERROR_SUCCESS) {
+        DeleteFileW(temp.c_str());
+        fail(target, error);
+    }
+}
+
+} // namespace settings
