@@ -3,6 +3,8 @@
 # The top-level CMakeLists.txt includes this in place of the Linux half when
 # configured with a mingw-w64 toolchain file (cmake/mingw-w64-*.cmake).
 
+enable_language(RC)
+
 # tarvelin.exe needs only DLLs that come with Windows: libgcc, libstdc++ and
 # winpthread are linked in.
 add_link_options(-static)

@@ -4,6 +4,8 @@
 # end-to-end tests.
 #
 # Usage: wine-run.sh PROGRAM.exe [ARGS...]
+#        wine-run.sh --prepare            (only makes the prefix)
+#        wine-run.sh --check PROGRAM.exe  (exits 0 when it could run it)
 #   The prefix is $WINEPREFIX, else build/wine-prefix of this source tree; it
 #   is made on first use, set up for tests (keyboard focus without a window
 #   manager, no crash dialog). Exits 77 when this machine cannot run the
@@ -17,8 +19,40 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No downloads of Wine's own browser or .NET during the prefix's set-up.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
+check=false
+if [ "$1" = --check ]; then
+    check=true
+    shift
+fi
 program=$1
 shift
+
+loader64=$(command -v /usr/lib/wine/wine64 wine64 2>/dev/null | head -n1 || true)
+loader32=$(command -v /usr/lib/wine/wine 2>/dev/null | head -n1 || true)
+[ -n "$loader64" ] || { echo "Wine is not installed: scripts/install-windows-deps.sh" >&2; exit 2; }
+
+# A new prefix, made once, by one caller at a time.
+if [ ! -f "$WINEPREFIX/.tarvelin-ready" ]; then
+    mkdir -p "$WINEPREFIX"
+    (
+        flock 9
+        if [ ! -f "$WINEPREFIX/.tarvelin-ready" ]; then
+            "$loader64" wineboot -i >/dev/null 2>&1
+            "$loader64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+            "$loader64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+            # The faces the windows name, from the metric-compatible fonts.
+            for face in "Times New Roman=Liberation Serif" "Arial=Liberation Sans" \
+                "Courier New=Liberation Mono"; do
+                "$loader64" reg add 'HKCU\Software\Wine\Fonts\Replacements' \
+                    /v "${face%%=*}" /d "${face#*=}" /f >/dev/null 2>&1
+            done
+            "$loader64" wineboot -s >/dev/null 2>&1
+            wineserver -w # the registry is on disk
+            touch "$WINEPREFIX/.tarvelin-ready"
+        fi
+    ) 9>"$WINEPREFIX.lock"
+fi
+[ "$program" = --prepare ] && exit 0
 
 # The machine a PE file is built for, from its COFF header.
 machine() {
@@ -27,8 +61,6 @@ machine() {
     od -An -tx2 -j$((offset + 4)) -N2 "$1" | tr -d ' '
 }
 
-loader64=$(command -v /usr/lib/wine/wine64 wine64 2>/dev/null | head -n1 || true)
-loader32=$(command -v /usr/lib/wine/wine 2>/dev/null | head -n1 || true)
 case $(machine "$program") in
 8664) loader=$loader64 ;;
 014c)
@@ -43,20 +75,5 @@ case $(machine "$program") in
     exit 2
     ;;
 esac
-[ -n "$loader" ] || { echo "Wine is not installed: scripts/install-windows-deps.sh" >&2; exit 2; }
-
-# A new prefix, made once, by one caller at a time.
-if [ ! -f "$WINEPREFIX/.tarvelin-ready" ]; then
-    mkdir -p "$WINEPREFIX"
-    (
-        flock 9
-        if [ ! -f "$WINEPREFIX/.tarvelin-ready" ]; then
-            "$loader64" wineboot -i >/dev/null 2>&1
-            "$loader64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-            "$loader64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-            touch "$WINEPREFIX/.tarvelin-ready"
-        fi
-    ) 9>"$WINEPREFIX.lock"
-fi
-
+$check && exit 0
 exec "$loader" "$program" "$@"

@@ -9,6 +9,7 @@ import sys
 import time
 import unittest
 
+import harness
 from harness import Desktop
 
 PROGRAM = None
@@ -171,4 +172,6 @@ class AboutBox(E2ETest):
 
 if __name__ == "__main__":
     PROGRAM = sys.argv[1]
+    if not harness.runnable(PROGRAM):
+        sys.exit(77)
     unittest.main(argv=[sys.argv[0], "-v", *sys.argv[2:]])

@@ -2,13 +2,30 @@
 
 Each desktop starts its own Xvfb (on a free display it picks itself), gives
 the program a temporary configuration directory, and drives it with xdotool.
+
+A Windows program (a path ending in .exe) runs under Wine through
+scripts/wine-run.sh, in the prefix $WINEPREFIX (made once and shared by the
+tests); its settings live in the prefix's %APPDATA%, emptied before and after
+each test, and Wine ends with the desktop.
 """
 
+import glob
 import os
 import shutil
 import subprocess
 import tempfile
 import time
+
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+WINE_RUN = os.path.join(SOURCE_DIR, "scripts", "wine-run.sh")
+
+
+def runnable(program):
+    """Whether this machine can run the program: Wine may lack the 32-bit half
+    that a 32-bit Windows program needs."""
+    if not program.lower().endswith(".exe"):
+        return True
+    return subprocess.run([WINE_RUN, "--check", program]).returncode == 0
 
 
 class Desktop:
@@ -21,6 +38,12 @@ class Desktop:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.proc = None
         self.started_programs = []
+        self.wine = program.lower().endswith(".exe")
+        if self.wine:
+            self.env.setdefault("WINEPREFIX", os.path.join(SOURCE_DIR, "build", "wine-prefix"))
+            self.env["WINEDEBUG"] = "-all"
+            subprocess.run([WINE_RUN, "--prepare"], env=self.env, check=True, timeout=180)
+            self._remove_wine_settings()
 
     @staticmethod
     def _start_xvfb(attempts=5):
@@ -53,19 +76,65 @@ class Desktop:
             if proc.poll() is None:
                 proc.kill()
                 proc.wait()
+        if self.wine:
+            # Every Wine process of the prefix, which is bound to this display.
+            subprocess.run(["wineserver", "-k"], env=self.env, timeout=30)
+            subprocess.run(["wineserver", "-w"], env=self.env, timeout=30)
+            self._remove_wine_settings()
         self.xvfb.terminate()
         self.xvfb.wait()
         shutil.rmtree(self.config, ignore_errors=True)
 
     # ---- the settings file --------------------------------------------------
 
+    # ---- Wine -----------------------------------------------------------------
+
+    def wine_path(self, *parts):
+        """A path inside the prefix's drive C:."""
+        return os.path.join(self.env["WINEPREFIX"], "drive_c", *parts)
+
+    @property
+    def wine_user_dir(self):
+        users = [d for d in glob.glob(self.wine_path("users", "*")) if not d.endswith("Public")]
+        return users[0]
+
+    @property
+    def windows_dir_file(self):
+        return self.wine_path("windows", "tarvelin.dat")
+
+    @property
+    def virtual_store_file(self):
+        return os.path.join(self.wine_user_dir, "AppData", "Local", "VirtualStore", "windows",
+                            "tarvelin.dat")
+
+    def _remove_wine_settings(self):
+        shutil.rmtree(os.path.join(self.wine_user_dir, "AppData", "Roaming", "Tarvelin"),
+                      ignore_errors=True)
+        for path in (self.windows_dir_file, self.virtual_store_file):
+            if os.path.exists(path):
+                os.remove(path)
+
+    # ---- the settings file --------------------------------------------------
+
     @property
     def settings_file(self):
+        if self.wine:
+            return os.path.join(self.wine_user_dir, "AppData", "Roaming", "Tarvelin",
+                                "tarvelin.dat")
         return os.path.join(self.config, "tarvelin.dat")
 
-    def write_settings(self, lines):
-        with open(self.settings_file, "wb") as f:
-            f.write("".join(line + "\r\n" for line in lines).encode())
+    def write_settings(self, lines, path=None, encoding="utf-8"):
+        path = path or self.settings_file
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write("".join(line + "\r\n" for line in lines).encode(encoding))
+
+    def wait_for_settings_file(self, timeout=10):
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(self.settings_file):
+            if time.monotonic() > deadline:
+                raise AssertionError("no settings file within %s s" % timeout)
+            time.sleep(0.2)
 
     def read_settings(self):
         with open(self.settings_file, "rb") as f:
@@ -74,7 +143,8 @@ class Desktop:
     # ---- the program ----------------------------------------------------------
 
     def start(self):
-        self.proc = subprocess.Popen([self.program], env=self.env)
+        command = [WINE_RUN, self.program] if self.wine else [self.program]
+        self.proc = subprocess.Popen(command, env=self.env)
         self.started_programs.append(self.proc)
         self.started = time.monotonic()
         return self.wait_for_window(lambda title: True)

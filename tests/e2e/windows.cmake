@@ -1,1 +1,28 @@
-# End-to-end tests of tarvelin.exe under Wine.
+# End-to-end tests of tarvelin.exe under Wine on a virtual X display: the
+# flows of the Linux program (e2e_test.py) and what only the Windows program
+# does (e2e_windows_test.py). One at a time, as on Linux; skipped (77) where
+# this machine cannot run the program.
+# Run on the build machine: the host interpreter itself, not the imported
+# target, which the test runner would start under Wine.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+foreach(case IN ITEMS
+        e2e_test.py:WelcomeWindow.test_first_start_is_titled_welcome_and_ok_by_keyboard_ends_it
+        e2e_test.py:WelcomeWindow.test_enter_on_ok_ends_it
+        e2e_test.py:WelcomeWindow.test_ok_by_mouse_ends_it
+        e2e_test.py:WelcomeWindow.test_saved_settings_show_and_close_it_after_their_seconds
+        e2e_test.py:WelcomeWindow.test_auto_close_off_keeps_it_open
+        e2e_test.py:SettingsDialog.test_keyboard_only_settings_apply_at_once_and_are_saved
+        e2e_test.py:AboutBox.test_about_pauses_the_close_timer_until_its_ok
+        e2e_windows_test.py:OlderFiles
+        e2e_windows_test.py:PasswordGate
+        e2e_windows_test.py:FontChooser)
+    string(REPLACE ":" ";" parts ${case})
+    list(GET parts 0 script)
+    list(GET parts 1 name)
+    add_test(NAME e2e.wine.${name}
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}
+                     $<TARGET_FILE:tarvelin> ${name}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
+    set_tests_properties(e2e.wine.${name} PROPERTIES TIMEOUT 180 LABELS "e2e;windows"
+                         RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77)
+endforeach()

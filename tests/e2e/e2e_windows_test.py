@@ -1,0 +1,124 @@
+"""End-to-end tests of what only the Windows program does, under Wine: the
+settings files that older versions left in the Windows directory or the
+VirtualStore, the password prompt, and the system's font chooser.
+
+Usage: e2e_windows_test.py TARVELIN_EXE [unittest names...]
+"""
+
+import sys
+import time
+import unittest
+
+import harness
+from harness import Desktop
+
+PROGRAM = None
+
+
+def legacy_lines(title, message="Bonjour", password=None):
+    """A file as older versions wrote it: clear text, the password too."""
+    return ['"%s"' % message, '"%s"' % title, '"Times New Roman"', "14.25", "#FALSE#", "#FALSE#",
+            "#FALSE#", "#FALSE#", "0", '"true"' if password is not None else "#FALSE#",
+            '"%s"' % (password or ""), "#FALSE#", '"10"']
+
+
+class WindowsTest(unittest.TestCase):
+    def setUp(self):
+        self.s = Desktop(PROGRAM)
+        self.addCleanup(self.s.close)
+
+    def other_window(self, title, than, timeout=10):
+        """A window with the title that is not `than` (a prompt followed by a
+        message box: both are titled Tarvelin)."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            for w in self.s.windows():
+                if w != than and self.s.title(w) == title:
+                    time.sleep(0.5)
+                    return w
+            time.sleep(0.1)
+        raise AssertionError("no other window titled %r" % title)
+
+    def open_settings(self, welcome, password):
+        self.s.key(welcome, "alt+s")
+        prompt = self.s.wait_for_title("Tarvelin", timeout=10)
+        self.s.type(prompt, password)
+        self.s.key(prompt, "Return")
+        return prompt
+
+
+class OlderFiles(WindowsTest):
+    def test_windows_directory_file_shows_and_the_first_save_goes_to_appdata(self):
+        # Written in the ANSI code page, as older versions did.
+        self.s.write_settings(legacy_lines("Café du matin", password="secret"),
+                              path=self.s.windows_dir_file, encoding="cp1252")
+        with open(self.s.windows_dir_file, "rb") as f:
+            legacy = f.read()
+        w = self.s.start()
+        self.assertEqual(self.s.title(w), "Café du matin")
+
+        self.open_settings(w, "secret")  # the clear-text password of older files
+        d = self.s.wait_for_title("Settings", timeout=10)
+        self.s.key(d, "Tab", "Tab", "space")  # message, title, then OK
+        first = self.s.wait_for_title("Tarvelin", timeout=10)  # the new password
+        self.s.type(first, "newpass")
+        self.s.key(first, "Return")
+        again = self.other_window("Tarvelin", first)
+        self.s.type(again, "newpass")
+        self.s.key(again, "Return")
+        self.s.wait_for_settings_file()
+
+        lines = self.s.read_settings().split("\r\n")
+        self.assertEqual(lines[1], '"Café du matin"')
+        self.assertEqual(lines[9], '"true"')
+        self.assertTrue(lines[10].startswith('"$argon2id$'), lines[10])
+        with open(self.s.windows_dir_file, "rb") as f:
+            self.assertEqual(f.read(), legacy, "the Windows directory is never written")
+
+    def test_virtual_store_file_shows(self):
+        self.s.write_settings(legacy_lines("From the VirtualStore"),
+                              path=self.s.virtual_store_file, encoding="cp1252")
+        self.s.write_settings(legacy_lines("From the Windows directory"),
+                              path=self.s.windows_dir_file, encoding="cp1252")
+        w = self.s.start()
+        self.assertEqual(self.s.title(w), "From the VirtualStore")
+
+
+class PasswordGate(WindowsTest):
+    def test_a_wrong_password_is_refused_and_the_right_one_opens_the_settings(self):
+        self.s.write_settings(legacy_lines("Guarded", password="secret"))
+        w = self.s.start()
+        prompt = self.open_settings(w, "wrong")
+        refusal = self.other_window("Tarvelin", prompt)
+        self.assertNotIn("Settings", [self.s.title(x) for x in self.s.windows()])
+        self.s.key(refusal, "Return")
+        time.sleep(1)
+        self.assertTrue(self.s.running())
+        self.assertNotIn("Settings", [self.s.title(x) for x in self.s.windows()])
+
+        self.open_settings(w, "secret")
+        self.s.wait_for_title("Settings", timeout=10)
+
+
+class FontChooser(WindowsTest):
+    def test_the_font_chooser_opens_and_its_cancel_changes_nothing(self):
+        w = self.s.start()
+        self.s.key(w, "alt+s")
+        d = self.s.wait_for_title("Settings")
+        self.s.key(d, "Tab", "Tab", "Tab", "Tab", "space")  # title, OK, Cancel, Font
+        f = self.s.wait_for_title("Font", timeout=10)
+        self.s.key(f, "Escape")
+        time.sleep(1)
+        self.assertNotIn("Font", [self.s.title(x) for x in self.s.windows()])
+        self.s.key(d, "shift+Tab", "shift+Tab", "space")  # OK saves what the dialog holds
+        self.s.wait_for_settings_file()
+        lines = self.s.read_settings().split("\r\n")
+        self.assertEqual(lines[2:9], ['"Times New Roman"', "14.25", "#FALSE#", "#FALSE#",
+                                      "#FALSE#", "#FALSE#", "0"])
+
+
+if __name__ == "__main__":
+    PROGRAM = sys.argv[1]
+    if not harness.runnable(PROGRAM):
+        sys.exit(77)
+    unittest.main(argv=[sys.argv[0], "-v", *sys.argv[2:]])

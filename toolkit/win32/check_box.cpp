@@ -1,0 +1,32 @@
+// A check box: Value 1 ticked, 0 not; anything else is refused.
+#include "toolkit/win32/window.h"
+
+namespace toolkit::win32 {
+
+namespace {
+
+class CheckBoxImpl final : public ControlImpl<CheckBox> {
+  public:
+    CheckBoxImpl(WindowImpl& window, const CheckDesign& design)
+        : ControlImpl(window, WC_BUTTONW, design.caption, WS_TABSTOP | BS_AUTOCHECKBOX, 0,
+                      design.place) {
+        setValue(design.value);
+    }
+    int value() const override {
+        return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED ? checked : unchecked;
+    }
+    void setValue(int value) override {
+        if (value != unchecked && value != checked) {
+            throw Failure("Invalid property value");
+        }
+        SendMessageW(hwnd_, BM_SETCHECK, value == checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+};
+
+} // namespace
+
+CheckBox& addCheckBox(WindowImpl& window, const CheckDesign& design) {
+    return window.adopt(std::make_unique<CheckBoxImpl>(window, design), design.tabIndex);
+}
+
+} // namespace toolkit::win32

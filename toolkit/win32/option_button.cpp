@@ -1,0 +1,47 @@
+// An option button: a radio button. The user's choice (click, Space or an
+// arrow key) raises Click and clears the window's other option buttons;
+// value(true) from the program clears them too but raises nothing.
+#include "toolkit/win32/window.h"
+
+namespace toolkit::win32 {
+
+namespace {
+
+class OptionButtonImpl final : public ControlImpl<OptionButton> {
+  public:
+    OptionButtonImpl(WindowImpl& window, const OptionDesign& design)
+        : ControlImpl(window, WC_BUTTONW, design.caption, BS_AUTORADIOBUTTON, 0, design.place) {}
+
+    bool value() const override { return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+    void setValue(bool chosen) override {
+        if (chosen) {
+            window_.chooseOption(hwnd_);
+        } else {
+            SendMessageW(hwnd_, BM_SETCHECK, BST_UNCHECKED, 0);
+        }
+    }
+    void onClick(Handler handler) override { click_ = std::move(handler); }
+    void command(WORD code) override {
+        if (code == BN_CLICKED) {
+            window_.chooseOption(hwnd_);
+            window_.core().dispatch(click_);
+        }
+    }
+
+  private:
+    Handler click_;
+};
+
+} // namespace
+
+OptionButton& addOptionButton(WindowImpl& window, const OptionDesign& design) {
+    auto option = std::make_unique<OptionButtonImpl>(window, design);
+    window.addOption(option->hwnd());
+    auto& made = window.adopt(std::move(option), design.tabIndex);
+    if (design.value) {
+        made.setValue(true);
+    }
+    return made;
+}
+
+} // namespace toolkit::win32

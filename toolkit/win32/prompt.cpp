@@ -1,0 +1,127 @@
+// The prompt box: a modal dialog with the prompt, an input field (masked for
+// passwords), OK and Cancel, titled with the program's name. It is built in
+// memory from a dialog template, so the dialog manager gives it the keyboard
+// of every dialog box and lays it out in dialog units for the DPI.
+#include "toolkit/win32/window.h"
+
+#include <vector>
+
+namespace toolkit::win32 {
+
+namespace {
+
+constexpr WORD buttonClass = 0x0080;
+constexpr WORD editClass = 0x0081;
+constexpr WORD staticClass = 0x0082;
+constexpr WORD answerId = 100;
+constexpr WORD promptId = 101;
+
+// A DLGTEMPLATE and its DLGITEMTEMPLATEs, laid out as DialogBoxIndirect
+// reads them: WORDs, with each item on a DWORD boundary.
+class DialogTemplate {
+  public:
+    DialogTemplate(DWORD style, const std::wstring& title, short width, short height) {
+        dword(style | DS_SETFONT);
+        dword(0); // extended style
+        countAt_ = words_.size();
+        words_.push_back(0); // number of items
+        shorts({0, 0, width, height});
+        words_.push_back(0); // no menu
+        words_.push_back(0); // the dialog class
+        text(title);
+        words_.push_back(8); // "MS Shell Dlg" 8: the system's message font
+        text(L"MS Shell Dlg");
+    }
+
+    void add(WORD cls, WORD id, DWORD style, short x, short y, short width, short height,
+             const std::wstring& caption) {
+        if (words_.size() % 2 != 0) {
+            words_.push_back(0);
+        }
+        dword(WS_CHILD | WS_VISIBLE | style);
+        dword(0);
+        shorts({x, y, width, height});
+        words_.push_back(id);
+        words_.push_back(0xFFFF);
+        words_.push_back(cls);
+        text(caption);
+        words_.push_back(0); // no creation data
+        ++words_[countAt_];
+    }
+
+    const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
+
+  private:
+    void dword(DWORD value) {
+        words_.push_back(LOWORD(value));
+        words_.push_back(HIWORD(value));
+    }
+    void shorts(std::initializer_list<short> values) {
+        for (const short value : values) {
+            words_.push_back(static_cast<WORD>(value));
+        }
+    }
+    void text(const std::wstring& value) {
+        words_.insert(words_.end(), value.begin(), value.end());
+        words_.push_back(0);
+    }
+
+    std::vector<WORD> words_;
+    std::size_t countAt_ = 0;
+};
+
+INT_PTR CALLBACK promptProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        return TRUE; // the focus goes to the input field, first in the tab order
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            auto* answer = reinterpret_cast<std::wstring*>(GetWindowLongPtrW(dialog, DWLP_USER));
+            HWND field = GetDlgItem(dialog, answerId);
+            answer->assign(static_cast<std::size_t>(GetWindowTextLengthW(field)) + 1, L'\0');
+            answer->resize(static_cast<std::size_t>(
+                GetWindowTextW(field, answer->data(), static_cast<int>(answer->size()))));
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+std::string Win32Toolkit::inputBox(const std::string& prompt, Echo echo) {
+    if (core_->ended) {
+        return {};
+    }
+    // Sizes in dialog units, after the layout of the system's own prompts:
+    // the prompt beside OK and Cancel, the input field across the bottom.
+    DialogTemplate dialog(DS_MODALFRAME | DS_FIXEDSYS | DS_CENTER | WS_POPUP | WS_CAPTION |
+                              WS_SYSMENU,
+                          toUtf16(appTitle), 250, 82);
+    dialog.add(editClass, answerId,
+               WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | (echo == Echo::Password ? ES_PASSWORD : 0),
+               7, 61, 236, 14, L"");
+    dialog.add(buttonClass, IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 193, 7, 50, 14, L"OK");
+    dialog.add(buttonClass, IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 193, 25, 50, 14, L"Cancel");
+    dialog.add(staticClass, promptId, SS_LEFT | SS_NOPREFIX, 7, 7, 180, 48, toUtf16(prompt));
+
+    std::wstring answer;
+    const INT_PTR result =
+        DialogBoxIndirectParamW(core_->instance, dialog.get(), core_->dialogOwner(),
+                                promptProcedure, reinterpret_cast<LPARAM>(&answer));
+    if (result != IDOK || core_->ended) {
+        return {};
+    }
+    return toUtf8(answer);
+}
+
+} // namespace toolkit::win32

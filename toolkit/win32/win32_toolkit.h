@@ -1,0 +1,43 @@
+// The window toolkit on plain Win32: every window a top-level window of its
+// own class laid out in twips with its monitor's DPI, every control a
+// standard STATIC, BUTTON or EDIT control in the system's message font, the
+// keyboard handled by the dialog manager (IsDialogMessageW), and every
+// handler run through one dispatch that stops once the program has ended and
+// turns an uncaught failure into a message box and exit status 1.
+#pragma once
+
+#include "toolkit/toolkit.h"
+
+#include <memory>
+#include <string>
+#include <windows.h>
+
+namespace toolkit::win32 {
+
+class Win32Toolkit : public Toolkit {
+  public:
+    // `instance` holds the program's resources: its icons by name.
+    explicit Win32Toolkit(HINSTANCE instance);
+    ~Win32Toolkit() override;
+    Win32Toolkit(const Win32Toolkit&) = delete;
+    Win32Toolkit& operator=(const Win32Toolkit&) = delete;
+
+    // Runs the message loop until end() or an uncaught failure; gives the
+    // exit status (0 after end(), 1 after a failure).
+    int run();
+
+    std::unique_ptr<Window> createWindow(const WindowDesign& design) override;
+    std::unique_ptr<FontDialog> createFontDialog() override;
+    std::string inputBox(const std::string& prompt, Echo echo = Echo::Normal) override;
+    void msgBox(const std::string& text) override;
+    void end() override;
+    void later(Handler handler) override;
+    std::string decimalSeparator() const override;
+
+    struct Core;
+
+  private:
+    std::shared_ptr<Core> core_;
+};
+
+} // namespace toolkit::win32

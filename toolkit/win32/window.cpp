@@ -1,0 +1,422 @@
+// A form: a fixed-size top-level window whose client area is laid out in
+// twips at the DPI of the monitor it is on, with its menu bar, controls and
+// timers.
+#include "toolkit/win32/window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace toolkit::win32 {
+
+namespace {
+
+constexpr wchar_t formClass[] = L"TarvelinForm";
+// A window of fixed size: title, system menu, minimise and close.
+constexpr DWORD formStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+HFONT createMessageFont(UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
+        return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    }
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+bool isCommandButton(HWND hwnd) {
+    wchar_t name[16] = {};
+    GetClassNameW(hwnd, name, 16);
+    const auto type = GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK;
+    return lstrcmpiW(name, WC_BUTTONW) == 0 && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+}
+
+void setStyleBit(HWND hwnd, LONG_PTR bit, bool on) {
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+    const LONG_PTR wanted = on ? (style | bit) : (style & ~bit);
+    if (wanted != style) {
+        SetWindowLongPtrW(hwnd, GWL_STYLE, wanted);
+    }
+}
+
+} // namespace
+
+int toPixels(Twips twips, UINT dpi) {
+    return static_cast<int>(std::lround(static_cast<double>(twips) * dpi / twipsPerInch));
+}
+
+LONG fontHeight(float points, UINT dpi) {
+    return -static_cast<LONG>(std::lround(static_cast<double>(points) * dpi / 72.0));
+}
+
+COLORREF toColorRef(Color color) {
+    if (color < 0 || color > 0xFFFFFF) {
+        return GetSysColor(COLOR_BTNTEXT);
+    }
+    return static_cast<COLORREF>(color);
+}
+
+HICON loadIcon(HINSTANCE instance, const std::string& name, int size) {
+    std::wstring resource = toUtf16(name);
+    CharUpperW(resource.data());
+    return static_cast<HICON>(LoadImageW(instance, resource.c_str(), IMAGE_ICON, size, size, 0));
+}
+
+// ---- Child ------------------------------------------------------------------
+
+Child::Child(WindowImpl& window, const wchar_t* className, const std::string& text, DWORD style,
+             DWORD exStyle, const Place& place)
+    : window_(window), place_(place) {
+    hwnd_ = CreateWindowExW(exStyle, className, toUtf16(text).c_str(),
+                            WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window.hwnd(),
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(window.nextControlId())),
+                            window.instance(), nullptr);
+    if (hwnd_ == nullptr) {
+        throw Failure("Could not create a control: " + platform::systemMessage(GetLastError()));
+    }
+}
+
+void Child::applyFont(HFONT messageFont) {
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(messageFont), TRUE);
+}
+
+// ---- the window ---------------------------------------------------------------
+
+WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
+    : core_(std::move(core)), caption_(design.caption), icon_(design.icon),
+      clientWidth_(design.clientWidth), clientHeight_(design.clientHeight) {
+    static const ATOM registered = [instance = core_->instance] {
+        WNDCLASSEXW cls{};
+        cls.cbSize = sizeof cls;
+        cls.lpfnWndProc = &WindowImpl::procedure;
+        cls.hInstance = instance;
+        cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        cls.lpszClassName = formClass;
+        return RegisterClassExW(&cls);
+    }();
+    (void)registered;
+    CreateWindowExW(WS_EX_CONTROLPARENT, formClass, toUtf16(caption_).c_str(), formStyle,
+                    CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, core_->instance, this);
+    if (hwnd_ == nullptr) {
+        throw Failure("Could not create a window: " + platform::systemMessage(GetLastError()));
+    }
+    dpi_ = GetDpiForWindow(hwnd_);
+    messageFont_ = createMessageFont(dpi_);
+    bigIcon_ = loadIcon(core_->instance, icon_, GetSystemMetricsForDpi(SM_CXICON, dpi_));
+    smallIcon_ = loadIcon(core_->instance, icon_, GetSystemMetricsForDpi(SM_CXSMICON, dpi_));
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+    layOut();
+    core_->windows.push_back(this);
+}
+
+WindowImpl::~WindowImpl() {
+    std::erase(core_->windows, this);
+    stopTimers();
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0); // no handler of this window runs any more
+    DestroyWindow(hwnd_);                       // and its controls and menu with it
+    parts_.clear();
+    DeleteObject(messageFont_);
+    DestroyIcon(bigIcon_);
+    DestroyIcon(smallIcon_);
+    core_->windowGone();
+}
+
+void WindowImpl::setCaption(const std::string& text) {
+    caption_ = text;
+    SetWindowTextW(hwnd_, toUtf16(text).c_str());
+}
+
+void WindowImpl::show() {
+    layOut();
+    HWND focus = pendingFocus_;
+    pendingFocus_ = nullptr;
+    if (!shown_) {
+        shown_ = true;
+        centre();
+        if (focus == nullptr) {
+            focus = firstFocusable();
+        }
+    }
+    ShowWindow(hwnd_, IsIconic(hwnd_) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(hwnd_);
+    BringWindowToTop(hwnd_);
+    if (focus != nullptr) {
+        lastFocus_ = focus;
+        SetFocus(focus);
+    }
+}
+
+void WindowImpl::hide() {
+    ShowWindow(hwnd_, SW_HIDE);
+}
+
+// Centred on the work area of the window's monitor.
+void WindowImpl::centre() {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const UINT before = dpi_;
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        RECT frame{};
+        GetWindowRect(hwnd_, &frame);
+        const RECT& work = monitor.rcWork;
+        const int x = work.left + ((work.right - work.left) - (frame.right - frame.left)) / 2;
+        const int y = work.top + ((work.bottom - work.top) - (frame.bottom - frame.top)) / 2;
+        SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (dpi_ == before) {
+            break; // else it moved to a monitor of another DPI and was resized: again
+        }
+    }
+}
+
+// The client area in twips at the window's DPI, under the menu bar.
+void WindowImpl::layOut() {
+    const int width = toPixels(clientWidth_, dpi_);
+    const int height = toPixels(clientHeight_, dpi_);
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectExForDpi(&frame, formStyle, menu_ != nullptr ? TRUE : FALSE,
+                             WS_EX_CONTROLPARENT, dpi_);
+    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A menu bar too long for one line wraps and takes more of the height.
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    if (client.bottom < height) {
+        SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left,
+                     frame.bottom - frame.top + (height - client.bottom),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (const auto& [index, child] : tabOrder_) {
+        const Place& p = child->place();
+        SetWindowPos(child->hwnd(), nullptr, toPixels(p.left, dpi_), toPixels(p.top, dpi_),
+                     toPixels(p.width, dpi_), toPixels(p.height, dpi_),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void WindowImpl::dpiChanged(UINT dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    HFONT old = messageFont_;
+    messageFont_ = createMessageFont(dpi_);
+    for (const auto& [index, child] : tabOrder_) {
+        child->applyFont(messageFont_);
+    }
+    DeleteObject(old);
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    layOut();
+}
+
+void WindowImpl::adoptChild(std::unique_ptr<Child> child, int tabIndex) {
+    Child* made = child.get();
+    parts_.push_back(std::move(child));
+    children_[made->hwnd()] = made;
+    // The dialog manager tabs in the order of the child windows.
+    const auto at =
+        std::upper_bound(tabOrder_.begin(), tabOrder_.end(), tabIndex,
+                         [](int index, const auto& entry) { return index < entry.first; });
+    HWND after = at == tabOrder_.begin() ? HWND_TOP : std::prev(at)->second->hwnd();
+    tabOrder_.insert(at, {tabIndex, made});
+    SetWindowPos(made->hwnd(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    made->applyFont(messageFont_);
+    const Place& p = made->place();
+    SetWindowPos(made->hwnd(), nullptr, toPixels(p.left, dpi_), toPixels(p.top, dpi_),
+                 toPixels(p.width, dpi_), toPixels(p.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
+    regroup();
+}
+
+// Option buttons next to each other in the tab order form one group, which
+// the arrow keys move within and Tab enters at its chosen button; every
+// other control is a group of its own.
+void WindowImpl::regroup() {
+    bool afterOption = false;
+    for (const auto& [index, child] : tabOrder_) {
+        const bool option =
+            std::find(options_.begin(), options_.end(), child->hwnd()) != options_.end();
+        setStyleBit(child->hwnd(), WS_GROUP, !option || !afterOption);
+        afterOption = option;
+    }
+}
+
+void WindowImpl::chooseOption(HWND chosen) {
+    for (HWND option : options_) {
+        const bool on = option == chosen;
+        SendMessageW(option, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+        setStyleBit(option, WS_TABSTOP, on);
+    }
+}
+
+HWND WindowImpl::firstFocusable() const {
+    for (const auto& [index, child] : tabOrder_) {
+        HWND hwnd = child->hwnd();
+        if ((GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_TABSTOP) != 0 && IsWindowEnabled(hwnd)) {
+            return hwnd;
+        }
+    }
+    return nullptr;
+}
+
+void WindowImpl::focus(HWND control) {
+    if (IsWindowVisible(hwnd_)) {
+        lastFocus_ = control;
+        SetFocus(control);
+    } else {
+        pendingFocus_ = control; // given when the window shows
+    }
+}
+
+UINT WindowImpl::addMenuItem(const std::string& caption, std::function<void()> onCommand) {
+    if (menu_ == nullptr) {
+        menu_ = CreateMenu();
+        SetMenu(hwnd_, menu_);
+    }
+    const UINT id = nextMenuId_++;
+    AppendMenuW(menu_, MF_STRING, id, toUtf16(caption).c_str());
+    DrawMenuBar(hwnd_);
+    menuItems_[id] = std::move(onCommand);
+    layOut();
+    return id;
+}
+
+UINT_PTR WindowImpl::addTimerId(std::function<void()> onTick) {
+    const UINT_PTR id = nextTimerId_++;
+    timers_[id] = std::move(onTick);
+    return id;
+}
+
+void WindowImpl::stopTimers() {
+    for (const auto& [id, tick] : timers_) {
+        KillTimer(hwnd_, id);
+    }
+}
+
+// Enter presses the focused command button, else the default one.
+HWND WindowImpl::buttonForEnter() const {
+    HWND focused = GetFocus();
+    if (focused != nullptr && children_.contains(focused) && isCommandButton(focused)) {
+        return focused;
+    }
+    return defaultButton_;
+}
+
+bool WindowImpl::press(HWND button) {
+    if (button == nullptr || !IsWindowVisible(button) || !IsWindowEnabled(button)) {
+        return false;
+    }
+    SendMessageW(button, BM_CLICK, 0, 0);
+    return true;
+}
+
+Label& WindowImpl::addLabel(const LabelDesign& design) {
+    return win32::addLabel(*this, design);
+}
+TextBox& WindowImpl::addTextBox(const TextBoxDesign& design) {
+    return win32::addTextBox(*this, design);
+}
+CommandButton& WindowImpl::addCommandButton(const ButtonDesign& design) {
+    return win32::addCommandButton(*this, design);
+}
+OptionButton& WindowImpl::addOptionButton(const OptionDesign& design) {
+    return win32::addOptionButton(*this, design);
+}
+CheckBox& WindowImpl::addCheckBox(const CheckDesign& design) {
+    return win32::addCheckBox(*this, design);
+}
+PictureBox& WindowImpl::addPictureBox(const PictureDesign& design) {
+    return win32::addPictureBox(*this, design);
+}
+MenuCommand& WindowImpl::addMenuCommand(const std::string& caption) {
+    return win32::addMenuCommand(*this, caption);
+}
+Timer& WindowImpl::addTimer(bool enabled, int interval) {
+    return win32::addTimer(*this, enabled, interval);
+}
+
+// ---- messages -------------------------------------------------------------------
+
+LRESULT CALLBACK WindowImpl::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self =
+            static_cast<WindowImpl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<WindowImpl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return self != nullptr ? self->handle(message, wParam, lParam)
+                           : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A handler may unload this window: nothing here touches the window after
+// calling one.
+LRESULT WindowImpl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND: {
+        auto* from = reinterpret_cast<HWND>(lParam);
+        if (from != nullptr) {
+            if (const auto found = children_.find(from); found != children_.end()) {
+                found->second->command(HIWORD(wParam));
+            }
+            return 0;
+        }
+        const UINT id = LOWORD(wParam);
+        if (id == IDCANCEL) { // Escape, from the dialog manager
+            press(cancelButton_);
+        } else if (const auto found = menuItems_.find(id); found != menuItems_.end()) {
+            const std::function<void()> run = found->second;
+            run();
+        }
+        return 0;
+    }
+    case DM_GETDEFID:
+        if (HWND button = buttonForEnter(); button != nullptr) {
+            return MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
+        }
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        if (const auto found = children_.find(reinterpret_cast<HWND>(lParam));
+            found != children_.end()) {
+            if (HBRUSH brush = found->second->color(reinterpret_cast<HDC>(wParam))) {
+                return reinterpret_cast<LRESULT>(brush);
+            }
+        }
+        break;
+    case WM_TIMER:
+        if (const auto found = timers_.find(wParam); found != timers_.end()) {
+            const std::function<void()> tick = found->second;
+            tick();
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        if (closeHandler_) {
+            core_->dispatch(closeHandler_);
+        } else {
+            hide();
+        }
+        return 0;
+    case WM_ACTIVATE:
+        // The focus leaves with the window and comes back to where it was.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focused = GetFocus();
+            if (focused != nullptr && IsChild(hwnd_, focused)) {
+                lastFocus_ = focused;
+            }
+        } else if (lastFocus_ != nullptr && IsWindow(lastFocus_) && IsChild(hwnd_, lastFocus_)) {
+            SetFocus(lastFocus_);
+        } else if (HWND first = firstFocusable()) {
+            SetFocus(first);
+        }
+        return 0;
+    case WM_DPICHANGED:
+        dpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+} // namespace toolkit::win32

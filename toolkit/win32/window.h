@@ -1,0 +1,199 @@
+// Inside the Win32 backend: the shared state, the window and what its
+// controls have in common. Each control lives in a file of its own and
+// reaches its window only through WindowImpl's small interface: it adopts
+// the control, routes the control's WM_COMMAND and WM_CTLCOLORSTATIC to it,
+// and keeps the tab order.
+#pragma once
+
+#include "platform/windows_text.h"
+#include "toolkit/win32/win32_toolkit.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+namespace toolkit::win32 {
+
+using platform::toUtf16;
+using platform::toUtf8;
+
+class WindowImpl;
+
+struct Win32Toolkit::Core {
+    HINSTANCE instance = nullptr;
+    HWND messenger = nullptr; // runs what later() queued
+    std::deque<Handler> deferred;
+    std::vector<WindowImpl*> windows;
+    bool ended = false;
+    bool running = false;
+    int status = 0;
+
+    void dispatch(Handler handler); // a copy: the handler may unload its owner
+    void fail(const std::string& what);
+    void finish(int exitStatus);
+    void windowGone();
+    // The window the program's modal boxes belong to: its active one.
+    HWND dialogOwner() const;
+    bool isForm(HWND hwnd) const;
+};
+using Core = Win32Toolkit::Core;
+
+// Twips to pixels at a DPI: round(twips * dpi / 1440).
+int toPixels(Twips twips, UINT dpi);
+// Points to a LOGFONT height (negative: the character height) at a DPI.
+LONG fontHeight(float points, UINT dpi);
+// 0x00BBGGRR as a COLORREF; any other value is the system's button text.
+COLORREF toColorRef(Color color);
+
+// Anything a window owns and destroys with itself.
+struct Part {
+    virtual ~Part() = default;
+};
+
+// A child window (control) of a form at a place in twips.
+class Child : public Part {
+  public:
+    Child(WindowImpl& window, const wchar_t* className, const std::string& text, DWORD style,
+          DWORD exStyle, const Place& place);
+    HWND hwnd() const { return hwnd_; }
+    const Place& place() const { return place_; }
+
+    // What the control tells its window (BN_CLICKED and the like).
+    virtual void command(WORD /*code*/) {}
+    // Colours of a static control: a brush, or nullptr for the defaults.
+    virtual HBRUSH color(HDC /*dc*/) { return nullptr; }
+    // The font for the window's DPI, given each time that DPI changes.
+    virtual void applyFont(HFONT messageFont);
+
+  protected:
+    WindowImpl& window_;
+    HWND hwnd_;
+    Place place_;
+};
+
+// What every control that takes the focus has.
+template <class Interface> class ControlImpl : public Interface, public Child {
+  public:
+    using Child::Child;
+    bool enabled() const override { return IsWindowEnabled(hwnd_) != 0; }
+    void setEnabled(bool on) override { EnableWindow(hwnd_, on ? TRUE : FALSE); }
+    void setFocus() override;
+};
+
+class WindowImpl : public Window {
+  public:
+    WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design);
+    ~WindowImpl() override;
+    WindowImpl(const WindowImpl&) = delete;
+    WindowImpl& operator=(const WindowImpl&) = delete;
+
+    std::string caption() const override { return caption_; }
+    void setCaption(const std::string& text) override;
+    void show() override;
+    void hide() override;
+    bool visible() const override { return IsWindowVisible(hwnd_) != 0; }
+    void onFrameClose(Handler handler) override { closeHandler_ = std::move(handler); }
+
+    Label& addLabel(const LabelDesign& design) override;
+    TextBox& addTextBox(const TextBoxDesign& design) override;
+    CommandButton& addCommandButton(const ButtonDesign& design) override;
+    OptionButton& addOptionButton(const OptionDesign& design) override;
+    CheckBox& addCheckBox(const CheckDesign& design) override;
+    PictureBox& addPictureBox(const PictureDesign& design) override;
+    MenuCommand& addMenuCommand(const std::string& caption) override;
+    Timer& addTimer(bool enabled, int interval) override;
+
+    // For the controls.
+    Core& core() { return *core_; }
+    HWND hwnd() const { return hwnd_; }
+    UINT dpi() const { return dpi_; }
+    HINSTANCE instance() const { return core_->instance; }
+    int nextControlId() { return nextControlId_++; }
+    // Takes the control: it goes into the tab order at its tab index (the
+    // earlier made first among equal ones), gets the message font and its
+    // place.
+    template <class T> T& adopt(std::unique_ptr<T> control, int tabIndex) {
+        T& made = *control;
+        adoptChild(std::move(control), tabIndex);
+        return made;
+    }
+    template <class T> T& keep(std::unique_ptr<T> part) {
+        T& made = *part;
+        parts_.push_back(std::move(part));
+        return made;
+    }
+    void focus(HWND control);
+    void setDefaultButton(HWND button) { defaultButton_ = button; }
+    void setCancelButton(HWND button) { cancelButton_ = button; }
+    // Option buttons: choosing one clears every other of the window.
+    void addOption(HWND option) { options_.push_back(option); }
+    void chooseOption(HWND chosen);
+    UINT addMenuItem(const std::string& caption, std::function<void()> onCommand);
+    UINT_PTR addTimerId(std::function<void()> onTick);
+    void stopTimers();
+
+  private:
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void adoptChild(std::unique_ptr<Child> child, int tabIndex);
+    void regroup();
+    void layOut();
+    void dpiChanged(UINT dpi, const RECT& suggested);
+    void centre();
+    HWND firstFocusable() const;
+    bool press(HWND button);
+    HWND buttonForEnter() const;
+
+    std::shared_ptr<Core> core_;
+    HWND hwnd_ = nullptr;
+    HMENU menu_ = nullptr;
+    HFONT messageFont_ = nullptr;
+    HICON bigIcon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    std::string caption_;
+    std::string icon_;
+    Twips clientWidth_;
+    Twips clientHeight_;
+    std::vector<std::unique_ptr<Part>> parts_;
+    std::vector<std::pair<int, Child*>> tabOrder_;
+    std::map<HWND, Child*> children_;
+    std::map<UINT, std::function<void()>> menuItems_;
+    std::map<UINT_PTR, std::function<void()>> timers_;
+    std::vector<HWND> options_;
+    HWND defaultButton_ = nullptr;
+    HWND cancelButton_ = nullptr;
+    HWND pendingFocus_ = nullptr;
+    HWND lastFocus_ = nullptr;
+    Handler closeHandler_;
+    int nextControlId_ = 100; // clear of IDOK and IDCANCEL
+    UINT nextMenuId_ = 1000;
+    UINT_PTR nextTimerId_ = 1;
+    bool shown_ = false;
+};
+
+template <class Interface> void ControlImpl<Interface>::setFocus() {
+    window_.focus(hwnd_);
+}
+
+// Each control's file makes it and puts it on the window.
+Label& addLabel(WindowImpl& window, const LabelDesign& design);
+TextBox& addTextBox(WindowImpl& window, const TextBoxDesign& design);
+CommandButton& addCommandButton(WindowImpl& window, const ButtonDesign& design);
+OptionButton& addOptionButton(WindowImpl& window, const OptionDesign& design);
+CheckBox& addCheckBox(WindowImpl& window, const CheckDesign& design);
+PictureBox& addPictureBox(WindowImpl& window, const PictureDesign& design);
+MenuCommand& addMenuCommand(WindowImpl& window, const std::string& caption);
+Timer& addTimer(WindowImpl& window, bool enabled, int interval);
+
+// The program's icon by name ("tarvelin" is the resource TARVELIN) at a size
+// in pixels, or nullptr.
+HICON loadIcon(HINSTANCE instance, const std::string& name, int size);
+
+} // namespace toolkit::win32
