@@ -26,11 +26,14 @@ dpkg-source --no-check -x "$dsc" src >/dev/null
 
 cd src
 echo "libsodium for $host: building"
-autoreconf -fi >/dev/null 2>&1
-./configure -q --host="$host" --disable-shared --enable-static --prefix="$out" \
-    CC="$host-gcc-posix" CFLAGS="-O2" >/dev/null
-make -s -j"$(nproc)" >/dev/null 2>&1
-make -s install >/dev/null
+log="$work/build.log"
+{
+    autoreconf -fi &&
+        ./configure --host="$host" --disable-shared --enable-static --enable-minimal \
+            --disable-dependency-tracking --prefix="$out" \
+            CC="$host-gcc-posix" AR="$host-ar" RANLIB="$host-ranlib" CFLAGS="-O2" &&
+        make -j"$(nproc)" && make install
+} >"$log" 2>&1 || { tail -n 40 "$log" >&2; exit 1; }
 cd /
 rm -rf "$work"
 echo "libsodium for $host: $out/lib/libsodium.a"

@@ -202,10 +202,27 @@ std::string settingsPath() {
     configDir = configDirFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), passwdHome);
     // Without a directory the file sits at the root, as it did on the drive's
     // root in older versions; a configDir of "/" must not give "//tarvelin.dat".
-    if (!configDir.empty() && configDir.back() == '/') {
-        return configDir + "tarvelin.dat";
+    const std::string own =
+        configDir +
+        (!configDir.empty() && configDir.back() == '/' ? "tarvelin.dat" : "/tarvelin.dat");
+    // Without a file of the user's own, the first one an administrator put
+    // along $XDG_CONFIG_DIRS is read; saves still go to the user's own.
+    struct stat st {};
+    if (::stat(own.c_str(), &st) == 0) {
+        return own;
     }
-    return configDir + "/tarvelin.dat";
+    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+    std::string_view rest = dirs != nullptr && dirs[0] != '\0' ? dirs : "/etc/xdg";
+    while (!rest.empty()) {
+        const std::size_t colon = std::min(rest.find(':'), rest.size());
+        const std::string dir(rest.substr(0, colon));
+        rest.remove_prefix(std::min(colon + 1, rest.size()));
+        const std::string candidate = dir + "/tarvelin.dat";
+        if (dir.starts_with('/') && ::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            return candidate;
+        }
+    }
+    return own;
 }
 
 // ---- reading and writing ----------------------------------------------------

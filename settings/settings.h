@@ -102,7 +102,9 @@ extern std::string configDir;
 
 // Finds the configuration directory ($XDG_CONFIG_HOME when set and absolute,
 // else $HOME/.config, else the user database's home followed by /.config),
-// stores it in configDir and returns configDir + "/tarvelin.dat".
+// stores it in configDir and returns the file to read: configDir +
+// "/tarvelin.dat", or when that does not exist the first tarvelin.dat along
+// $XDG_CONFIG_DIRS (default /etc/xdg). On Windows: file_windows.cpp.
 std::string settingsPath();
 
 // The choice settingsPath() makes, from its three inputs (any may be null).

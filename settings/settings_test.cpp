@@ -1117,6 +1117,25 @@ TEST(SettingsPath, FallsBackToHome) {
     EXPECT_EQ(settings::settingsPath(), "/home/someone/.config/tarvelin.dat");
     EXPECT_EQ(settings::configDir, "/home/someone/.config");
 }
+
+TEST(SettingsPath, WithoutTheirOwnFileUsersReadTheFirstAlongXdgConfigDirs) {
+    const fs::path dir = fs::temp_directory_path() / ("tarvelin-xdg-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "home");
+    fs::create_directories(dir / "b" / "tarvelin.dat"); // not a file: passed over
+    fs::create_directories(dir / "c");
+    fs::create_directories(dir / "d");
+    writeBytes(dir / "c" / "tarvelin.dat", "site");
+    writeBytes(dir / "d" / "tarvelin.dat", "later");
+    const std::string dirs = "relative:" + (dir / "a").string() + ":" + (dir / "b").string() +
+                             "::" + (dir / "c").string() + ":" + (dir / "d").string();
+    const EnvironmentVariable xdg("XDG_CONFIG_HOME", (dir / "home").c_str());
+    const EnvironmentVariable xdgDirs("XDG_CONFIG_DIRS", dirs.c_str());
+    EXPECT_EQ(settings::settingsPath(), (dir / "c" / "tarvelin.dat").string());
+    EXPECT_EQ(settings::configDir, (dir / "home").string()) << "saves go to the user's own";
+    writeBytes(dir / "home" / "tarvelin.dat", "own");
+    EXPECT_EQ(settings::settingsPath(), (dir / "home" / "tarvelin.dat").string());
+    fs::remove_all(dir);
+}
 #endif
 
 } // namespace
