@@ -1,6 +1,7 @@
 """Takes the screenshots in docs/ of the real program under a virtual X display.
 
-Usage: screenshots.py PROGRAM DOCS_DIR
+Usage: screenshots.py PROGRAM DOCS_DIR [NAME_PREFIX]
+  e.g. screenshots.py build/windows-x64/app/tarvelin.exe docs windows-
 """
 
 import os
@@ -9,11 +10,11 @@ import sys
 from harness import Desktop
 
 
-def main(program, docs):
+def main(program, docs, prefix=""):
     s = Desktop(program)
     try:
         w = s.start()
-        s.screenshot(w, os.path.join(docs, "welcome.png"))
+        s.screenshot(w, os.path.join(docs, prefix + "welcome.png"))
         s.key(w, "alt+s")
         d = s.wait_for_title("Settings")
         s.type(d, "Good morning!")
@@ -21,27 +22,29 @@ def main(program, docs):
         s.type(d, "Have a splendid day.")
         s.key(d, "Tab")
         s.type(d, "Hello")
-        s.screenshot(d, os.path.join(docs, "settings.png"))
+        s.screenshot(d, os.path.join(docs, prefix + "settings.png"))
         s.key(d, "Tab", "Tab", "Tab", "space")  # Font
         f = s.wait_for_title("Font")
-        s.screenshot(f, os.path.join(docs, "font-chooser.png"))
+        s.screenshot(f, os.path.join(docs, prefix + "font-chooser.png"))
         s.key(f, "Escape")
         s.key(d, "shift+Tab", "shift+Tab", "space")  # OK
+        s.wait_for_settings_file()
         s.proc.kill()
         s.proc.wait()
 
-        with open(s.settings_file, "rb") as f:
-            saved = f.read().decode().split("\r\n")
-        saved[2:9] = ['"DejaVu Serif"', "20", "#FALSE#", "#TRUE#", "#FALSE#", "#FALSE#", str(0x8B0000)]
-        s.write_settings(saved[:13])
+        # The saved message and title in another font and colour. (Written
+        # whole: the saved message holds a line break, CR LF on Windows.)
+        s.write_settings(['"Good morning!\nHave a splendid day."', '"Hello"', '"DejaVu Serif"',
+                          "20", "#FALSE#", "#TRUE#", "#FALSE#", "#FALSE#", str(0x8B0000),
+                          "#FALSE#", '""', "#FALSE#", '"10"'])
         w = s.start()
-        s.screenshot(w, os.path.join(docs, "welcome-saved.png"))
+        s.screenshot(w, os.path.join(docs, prefix + "welcome-saved.png"))
         s.key(w, "alt+a")
         a = s.wait_for_title("Tarvelin")
-        s.screenshot(a, os.path.join(docs, "about.png"))
+        s.screenshot(a, os.path.join(docs, prefix + "about.png"))
     finally:
         s.close()
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    main(*sys.argv[1:4])
