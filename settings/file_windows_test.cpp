@@ -2,12 +2,12 @@
 // on real files in a temporary folder that %APPDATA% and %LOCALAPPDATA% point
 // into.
 #include "settings/settings.h"
+#include "settings/test_dir.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -53,10 +53,7 @@ settings::Settings record() {
 class WindowsFiles : public testing::Test {
   protected:
     void SetUp() override {
-        std::random_device random;
-        do {
-            dir = fs::temp_directory_path() / ("tarvelin-test-" + std::to_string(random()));
-        } while (!fs::create_directory(dir));
+        dir = settings::test::makeTempDir();
         SetEnvironmentVariableW(L"APPDATA", (dir / "Roaming").wstring().c_str());
         SetEnvironmentVariableW(L"LOCALAPPDATA", (dir / "Local").wstring().c_str());
         wchar_t windows[MAX_PATH] = {};

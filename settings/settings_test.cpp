@@ -1,4 +1,5 @@
 #include "settings/settings.h"
+#include "settings/test_dir.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -16,7 +17,6 @@
 #include <iterator>
 #include <limits>
 #include <optional>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -141,10 +141,7 @@ void expectSameSettings(const Settings& actual, const Settings& expected) {
 class SettingsFiles : public testing::Test {
   protected:
     void SetUp() override {
-        std::random_device random;
-        do {
-            dir = fs::temp_directory_path() / ("tarvelin-test-" + std::to_string(random()));
-        } while (!fs::create_directory(dir));
+        dir = settings::test::makeTempDir();
         path = (dir / "tarvelin.dat").string();
     }
     void TearDown() override {

@@ -1,0 +1,75 @@
+"""Times the start of tarvelin.exe under Wine against a minimal Win32 window
+built by the same toolchain: from exec until the window is painted, as the X
+server sees it (bench/paintwatch), on a private virtual X display, in a Wine
+prefix that is already running (as Windows itself would be). Run it through
+bench/windows/run.sh.
+
+    bench_wine.py PAINTWATCH WINDOWS_BUILD_DIR [--runs N]
+
+The runs alternate round by round in a shuffled order; prints medians and the
+median of the per-round ratios.
+"""
+
+import argparse
+import os
+import random
+import statistics
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+import harness  # noqa: E402  (its virtual display, Wine and settings places)
+
+PROGRAMS = {"bare Win32 window": "bench/windows/bare_window_win32.exe",
+            "tarvelin.exe": "app/tarvelin.exe"}
+
+
+def start_ms(watch, program, env):
+    result = subprocess.run([watch, "--", harness.WINE_RUN, program], env=env,
+                            capture_output=True, text=True, timeout=120)
+    if result.returncode != 0:
+        raise RuntimeError(f"{program}: {result.stderr.strip()}")
+    values = dict(line.split() for line in result.stdout.splitlines())
+    return float(values["start"])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("paintwatch")
+    parser.add_argument("build")
+    parser.add_argument("--runs", type=int, default=20)
+    args = parser.parse_args()
+    programs = {name: os.path.join(os.path.abspath(args.build), path)
+                for name, path in PROGRAMS.items()}
+
+    # The desktop's display and prefix; the prefix keeps no settings file, so
+    # every start is a first start.
+    desktop = harness.Desktop(programs["tarvelin.exe"])
+    env = desktop.env
+    try:
+        rounds = []
+        names = list(programs)
+        order = random.Random(1)
+        for number in range(args.runs + 1):  # the first round starts Wine's services
+            print(f"\rround {number}/{args.runs}", end="", file=sys.stderr, flush=True)
+            order.shuffle(names)
+            times = {name: start_ms(args.paintwatch, programs[name], env) for name in names}
+            if number > 0:
+                rounds.append(times)
+        print(file=sys.stderr)
+    finally:
+        desktop.close()
+
+    bare, tarvelin = PROGRAMS
+    print(f"{args.runs} runs each under Wine, exec until painted (ms), medians:")
+    print()
+    print(f"| {bare} | {tarvelin} | ratio (median of the rounds) |")
+    print("|---:|---:|---:|")
+    ratio = statistics.median(r[tarvelin] / r[bare] for r in rounds)
+    print(f"| {statistics.median(r[bare] for r in rounds):.1f} "
+          f"| {statistics.median(r[tarvelin] for r in rounds):.1f} | {ratio:.2f}× |")
+
+
+if __name__ == "__main__":
+    main()
