@@ -3,7 +3,8 @@
 // all in the toolkit's own words (captions, twips, Enabled, Interval).
 //
 // Nothing here names the library underneath. The program runs on the Qt
-// backend (toolkit/qt); the form tests run on the fake one (toolkit/fake).
+// backend (toolkit/qt) on Linux and on the Win32 one (toolkit/win32) on
+// Windows; the form tests run on the fake one (toolkit/fake).
 // Every event handler a window registers runs on the one user-interface
 // thread; one that throws is reported in a message box and ends the program
 // with a non-zero exit status.
