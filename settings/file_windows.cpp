@@ -136,6 +136,50 @@ void createDirectories(const std::wstring& dir, const std::wstring& path) {
     }
 }
 
+// ---- temporary files left by a kill -------------------------------------------
+//
+// A save holds a lock file beside the settings file open without sharing it,
+// from before it creates its temporary file until that file has been moved.
+// Whoever holds it knows that every other temporary file there was left by a
+// save that was killed, and removes it; Windows closes the handle of a killed
+// process. The lock file holds nothing and stays.
+
+// The lock, or an invalid handle where it cannot be had (the save then goes
+// on and removes nothing). Another save holds it for the few milliseconds of
+// one write; one that holds it for seconds makes this save fail.
+Handle takeSaveLock(const std::wstring& lockPath, const std::wstring& path) {
+    const auto giveUp = GetTickCount64() + 3000;
+    for (;;) {
+        HANDLE h = CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) {
+            return Handle(h);
+        }
+        if (GetTickCount64() >= giveUp) {
+            throw WriteError("Could not save the settings to " + toUtf8(path) +
+                             ": another Tarvelin is saving the settings at this moment. Please "
+                             "try again.");
+        }
+        Sleep(10);
+    }
+}
+
+// Removes the temporary files of earlier saves: `prefix` followed by what
+// replaceFile puts after it, ending in ".tmp".
+void removeLeftovers(const std::wstring& dir, const std::wstring& prefix) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((dir + L"\\" + prefix + L"*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            DeleteFileW((dir + L"\\" + found.cFileName).c_str());
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 } // namespace
 
 // ---- the path ---------------------------------------------------------------
@@ -156,11 +200,13 @@ std::string settingsPath() {
 
 // ---- reading and writing ----------------------------------------------------
 
-std::optional<std::string> readFile(const std::string& path) {
+std::optional<std::string> readFile(const std::string& path, std::size_t limit) {
     const Handle file(CreateFileW(nativePath(path).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
+    // Only a file on a disk: a pipe or a device could make the read wait
+    // or never end.
+    if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) {
         return std::nullopt;
     }
     std::string bytes;
@@ -174,6 +220,9 @@ std::optional<std::string> readFile(const std::string& path) {
             break;
         }
         bytes.append(buffer, got);
+        if (bytes.size() > limit) {
+            return std::nullopt;
+        }
     }
     // The reader takes UTF-8 (after an optional BOM) as it is; anything else
     // is text in the ANSI code page it was written in.
@@ -196,13 +245,19 @@ void replaceFile(const std::string& path, std::string_view bytes) {
     const std::wstring dir = target.substr(0, cut);
     createDirectories(dir, target);
 
+    const std::wstring prefix = L"." + target.substr(cut + 1) + L".";
+    const Handle lock = takeSaveLock(dir + L"\\" + prefix + L"lock", target);
+    if (lock.valid()) {
+        removeLeftovers(dir, prefix);
+    }
+
     // A temporary file beside the target, so that the move never crosses a
     // volume and so replaces the old file whole or not at all.
     std::wstring temp;
     HANDLE h = INVALID_HANDLE_VALUE;
     for (unsigned attempt = 0; h == INVALID_HANDLE_VALUE; ++attempt) {
-        temp = dir + L"\\." + target.substr(cut + 1) + L"." +
-               std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(attempt) + L".tmp";
+        temp = dir + L"\\" + prefix + std::to_wstring(GetCurrentProcessId()) + L"." +
+               std::to_wstring(attempt) + L".tmp";
         h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                         nullptr);
         if (h == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt >= 100)) {

@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "settings/test_dir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -27,11 +28,15 @@ void writeBytes(const fs::path& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// What a folder holds besides the saves' lock file, which stays.
 std::vector<std::string> namesIn(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
+        if (entry.path().filename() != ".tarvelin.dat.lock") {
+            names.push_back(entry.path().filename().string());
+        }
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -127,6 +132,14 @@ TEST_F(WindowsFiles, WritesIntoANewFolderAndReplacesTheOldFile) {
     settings::writeSettings(path, record());
     EXPECT_EQ(readBytes(appDataFile()), settings::formatSettings(record()));
     EXPECT_EQ(namesIn(appDataFile().parent_path()), std::vector<std::string>{"tarvelin.dat"});
+}
+
+TEST_F(WindowsFiles, ASaveRemovesWhatAKilledSaveLeftBehind) {
+    writeBytes(appDataFile().parent_path() / ".tarvelin.dat.4242.0.tmp", "half a fi");
+    writeBytes(appDataFile().parent_path() / "notes.tmp", "kept");
+    settings::writeSettings(utf8(appDataFile()), record());
+    EXPECT_EQ(namesIn(appDataFile().parent_path()),
+              (std::vector<std::string>{"notes.tmp", "tarvelin.dat"}));
 }
 
 TEST_F(WindowsFiles, AFailedReplaceLeavesTheOldFileWholeAndNamesThePath) {

@@ -419,11 +419,13 @@ std::optional<bool> readWithin(std::chrono::seconds patience, const std::string&
     if (reading.wait_for(patience) == std::future_status::ready) {
         return reading.get();
     }
+#ifndef _WIN32
     // A read blocked in opening a FIFO goes on once a writer comes and goes.
     const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
     if (writer >= 0) {
         ::close(writer);
     }
+#endif
     reading.wait();
     return std::nullopt;
 }
@@ -452,31 +454,32 @@ TEST_P(SettingsPathHolds, ReadsAsAnUnreadableFileAtOnce) {
     EXPECT_EQ(values, untouchedValues());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SettingsPathHolds,
-    testing::Values(
-        NotAFile{"Fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
-        NotAFile{"EndlessDevice",
-                 [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
-        NotAFile{"RandomDevice",
-                 [](const std::string& p) { ASSERT_EQ(::symlink("/dev/urandom", p.c_str()), 0); }},
-        NotAFile{"Directory", [](const std::string& p) { fs::create_directory(p); }},
-        NotAFile{"Socket",
-                 [](const std::string& p) {
-                     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                     sockaddr_un address{};
-                     address.sun_family = AF_UNIX;
-                     ASSERT_LT(p.size(), sizeof(address.sun_path));
-                     std::memcpy(address.sun_path, p.c_str(), p.size() + 1);
-                     ASSERT_EQ(
-                         ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)),
-                         0);
-                     ::close(fd);
-                 }},
-        NotAFile{
-            "LargerThanTheLimit",
-            [](const std::string& p) { writeBytes(p, paddedFile(settings::maxFileSize + 1)); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+const std::vector<NotAFile> notFiles = {
+#ifndef _WIN32
+    NotAFile{"Fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    NotAFile{"EndlessDevice",
+             [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
+    NotAFile{"RandomDevice",
+             [](const std::string& p) { ASSERT_EQ(::symlink("/dev/urandom", p.c_str()), 0); }},
+    NotAFile{"Socket",
+             [](const std::string& p) {
+                 const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                 sockaddr_un address{};
+                 address.sun_family = AF_UNIX;
+                 ASSERT_LT(p.size(), sizeof(address.sun_path));
+                 std::memcpy(address.sun_path, p.c_str(), p.size() + 1);
+                 ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)),
+                           0);
+                 ::close(fd);
+             }},
+#endif
+    NotAFile{"Directory", [](const std::string& p) { fs::create_directory(p); }},
+    NotAFile{"LargerThanTheLimit",
+             [](const std::string& p) { writeBytes(p, paddedFile(settings::maxFileSize + 1)); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingsPathHolds, testing::ValuesIn(notFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFiles, AFileAtTheLimitLoads) {
     writeBytes(path, paddedFile(settings::maxFileSize));

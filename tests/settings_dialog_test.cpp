@@ -629,9 +629,9 @@ class SavesFail {
 
   private:
     rlimit old_{};
-    constexpr const char* failReason = "too large";
-#endif
 };
+constexpr const char* failReason = "too large";
+#endif
 
 TEST_F(SettingsDialog, UnwritableFileIsReportedAndTheDialogStaysOpen) {
     writeFile(fullFile());

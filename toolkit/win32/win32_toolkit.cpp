@@ -165,6 +165,10 @@ void Win32Toolkit::end() {
     }
 }
 
+bool Win32Toolkit::ended() const {
+    return core_->ended;
+}
+
 void Win32Toolkit::later(Handler handler) {
     core_->deferred.push_back(std::move(handler));
     PostMessageW(core_->messenger, runLater, 0, 0);

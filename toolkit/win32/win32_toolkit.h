@@ -31,6 +31,7 @@ class Win32Toolkit : public Toolkit {
     std::string inputBox(const std::string& prompt, Echo echo = Echo::Normal) override;
     void msgBox(const std::string& text) override;
     void end() override;
+    bool ended() const override;
     void later(Handler handler) override;
     std::string decimalSeparator() const override;
 
