@@ -1,6 +1,7 @@
 #include "toolkit/qt/qt_toolkit.h"
 
 #include "icons/icons.h"
+#include "toolkit/backend.h"
 #include "toolkit/qt/font_chooser.h"
 
 #include <QAccessibleWidget>
@@ -334,7 +335,7 @@ class WindowImpl : public Window, public Native {
 
 namespace {
 
-class LabelImpl final : public Label, public Native, public Part {
+class LabelImpl final : public LabelBase, public Native, public Part {
   public:
     LabelImpl(QWidget* parent, const LabelDesign& design)
         : label_(new QLabel(parent)), caption_(design.caption) {
@@ -376,44 +377,17 @@ class LabelImpl final : public Label, public Native, public Part {
         caption_ = text;
         label_->setText(qstr(text));
     }
-    Font font() const override { return font_; }
-    void setFontName(const std::string& name) override {
-        change([&] { font_.name = name; });
-    }
-    void setFontSize(float points) override {
-        requireFontSize(points);
-        change([&] { font_.size = points; });
-    }
-    void setFontBold(bool on) override {
-        change([&] { font_.bold = on; });
-    }
-    void setFontItalic(bool on) override {
-        change([&] { font_.italic = on; });
-    }
-    void setFontUnderline(bool on) override {
-        change([&] { font_.underline = on; });
-    }
-    void setFontStrikethru(bool on) override {
-        change([&] { font_.strikethru = on; });
-    }
-    Color foreColor() const override { return color_; }
-    void setForeColor(Color color) override {
-        color_ = color;
-        QPalette palette = label_->palette();
-        palette.setColor(QPalette::WindowText, toQColor(color));
-        label_->setPalette(palette);
-    }
 
   private:
-    template <class F> void change(F&& edit) {
-        edit();
-        label_->setFont(toQFont(font_, QApplication::font(label_)));
+    void fontChanged() override { label_->setFont(toQFont(font_, QApplication::font(label_))); }
+    void colorChanged() override {
+        QPalette palette = label_->palette();
+        palette.setColor(QPalette::WindowText, toQColor(color_));
+        label_->setPalette(palette);
     }
 
     QLabel* label_;
     std::string caption_;
-    Font font_;
-    Color color_ = black;
 };
 
 template <class Interface> class ControlImpl : public Interface, public Native, public Part {
@@ -570,14 +544,10 @@ class MenuCommandImpl final : public MenuCommand, public Part {
     Handler click_;
 };
 
-class TimerImpl final : public Timer, public Part {
+class TimerImpl final : public TimerBase, public Part {
   public:
-    TimerImpl(WindowImpl& window, QTimer* timer, bool enabled, int interval) : timer_(timer) {
-        if (interval < 0) {
-            throw Failure("Invalid property value");
-        }
-        enabled_ = enabled;
-        interval_ = interval;
+    TimerImpl(WindowImpl& window, QTimer* timer, bool enabled, int interval)
+        : TimerBase(enabled, interval), timer_(timer) {
         // The default coarse timer may fire up to 5 % early; a precise one never
         // fires before its interval.
         timer_->setTimerType(Qt::PreciseTimer);
@@ -585,24 +555,9 @@ class TimerImpl final : public Timer, public Part {
                          [this, &window] { window.core().dispatch(tick_); });
         restart();
     }
-    bool enabled() const override { return enabled_; }
-    void setEnabled(bool on) override {
-        enabled_ = on;
-        restart();
-    }
-    int interval() const override { return interval_; }
-    void setInterval(int milliseconds) override {
-        if (milliseconds < 0) {
-            throw Failure("Invalid property value");
-        }
-        interval_ = milliseconds;
-        restart();
-    }
-    void onTimer(Handler handler) override { tick_ = std::move(handler); }
 
   private:
-    // Interval 0 never fires; otherwise the interval starts afresh.
-    void restart() {
+    void restart() override {
         if (enabled_ && interval_ > 0) {
             timer_->start(interval_);
         } else {
@@ -611,9 +566,6 @@ class TimerImpl final : public Timer, public Part {
     }
 
     QTimer* timer_;
-    Handler tick_;
-    bool enabled_ = false;
-    int interval_ = 0;
 };
 
 } // namespace
@@ -805,13 +757,7 @@ void QtToolkit::Core::dispatch(Handler handler) { // NOLINT(performance-unnecess
     if (ended || !handler) {
         return;
     }
-    try {
-        handler();
-    } catch (const std::exception& failure) {
-        fail(failure.what());
-    } catch (...) {
-        fail("An unknown failure ended the program.");
-    }
+    runHandler(handler, [this](const std::string& message) { fail(message); });
 }
 
 // An uncaught failure: no further event runs; the user reads the failure,

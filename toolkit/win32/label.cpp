@@ -1,6 +1,7 @@
 // A label: a STATIC control with its own font (CreateFontIndirectW, its
 // height from the points and the window's DPI) and colour (WM_CTLCOLORSTATIC).
 // Without a font of its own it shows the message font.
+#include "toolkit/backend.h"
 #include "toolkit/win32/window.h"
 
 #include <cmath>
@@ -21,12 +22,13 @@ DWORD alignmentStyle(Alignment alignment) {
     }
 }
 
-class LabelImpl final : public Label, public Child {
+class LabelImpl final : public LabelBase, public Child {
   public:
     LabelImpl(WindowImpl& window, const LabelDesign& design)
         : Child(window, WC_STATICW, design.caption, alignmentStyle(design.alignment) | SS_NOPREFIX,
                 0, design.place),
-          caption_(design.caption), own_(design.font.has_value()), color_(design.foreColor) {
+          caption_(design.caption), own_(design.font.has_value()) {
+        color_ = design.foreColor;
         if (own_) {
             requireFontSize(design.font->size);
             font_ = *design.font;
@@ -45,32 +47,6 @@ class LabelImpl final : public Label, public Child {
         caption_ = text;
         SetWindowTextW(hwnd_, toUtf16(text).c_str());
     }
-    Font font() const override { return font_; }
-    void setFontName(const std::string& name) override {
-        change([&] { font_.name = name; });
-    }
-    void setFontSize(float points) override {
-        requireFontSize(points);
-        change([&] { font_.size = points; });
-    }
-    void setFontBold(bool on) override {
-        change([&] { font_.bold = on; });
-    }
-    void setFontItalic(bool on) override {
-        change([&] { font_.italic = on; });
-    }
-    void setFontUnderline(bool on) override {
-        change([&] { font_.underline = on; });
-    }
-    void setFontStrikethru(bool on) override {
-        change([&] { font_.strikethru = on; });
-    }
-    Color foreColor() const override { return color_; }
-    void setForeColor(Color color) override {
-        color_ = color;
-        InvalidateRect(hwnd_, nullptr, TRUE);
-    }
-
     HBRUSH color(HDC dc) override {
         SetTextColor(dc, toColorRef(color_));
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
@@ -113,16 +89,14 @@ class LabelImpl final : public Label, public Child {
     }
 
     // A change of font makes it the label's own, from the values it had.
-    template <class F> void change(F&& edit) {
-        edit();
+    void fontChanged() override {
         own_ = true;
         applyFont(nullptr);
     }
+    void colorChanged() override { InvalidateRect(hwnd_, nullptr, TRUE); }
 
     std::string caption_;
     bool own_;
-    Font font_;
-    Color color_;
     HFONT hfont_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // A timer on the window's WM_TIMER. SetTimer may fire a little early, so
 // each tick checks the time that has passed on a steady clock and, when the
 // interval is not yet over, waits out the rest.
+#include "toolkit/backend.h"
 #include "toolkit/win32/window.h"
 
 #include <algorithm>
@@ -12,35 +13,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class TimerImpl final : public Timer, public Part {
+class TimerImpl final : public TimerBase, public Part {
   public:
-    TimerImpl(WindowImpl& window, bool enabled, int interval) : window_(window) {
-        if (interval < 0) {
-            throw Failure("Invalid property value");
-        }
-        enabled_ = enabled;
-        interval_ = interval;
+    TimerImpl(WindowImpl& window, bool enabled, int interval)
+        : TimerBase(enabled, interval), window_(window) {
         id_ = window.addTimerId([this] { tick(); });
         restart();
     }
-    bool enabled() const override { return enabled_; }
-    void setEnabled(bool on) override {
-        enabled_ = on;
-        restart();
-    }
-    int interval() const override { return interval_; }
-    void setInterval(int milliseconds) override {
-        if (milliseconds < 0) {
-            throw Failure("Invalid property value");
-        }
-        interval_ = milliseconds;
-        restart();
-    }
-    void onTimer(Handler handler) override { tick_ = std::move(handler); }
 
   private:
-    // Interval 0 never fires; otherwise the interval starts afresh.
-    void restart() {
+    void restart() override {
         if (enabled_ && interval_ > 0 && !window_.core().ended) {
             started_ = Clock::now();
             wake(std::chrono::milliseconds(interval_));
@@ -70,9 +52,6 @@ class TimerImpl final : public Timer, public Part {
 
     WindowImpl& window_;
     UINT_PTR id_ = 0;
-    Handler tick_;
-    bool enabled_ = false;
-    int interval_ = 0;
     Clock::time_point started_;
 };
 

@@ -2,6 +2,7 @@
 // message box and the user's decimal separator.
 #include "toolkit/win32/win32_toolkit.h"
 
+#include "toolkit/backend.h"
 #include "toolkit/win32/window.h"
 
 #include <commctrl.h>
@@ -36,13 +37,7 @@ void Core::dispatch(Handler handler) { // NOLINT(performance-unnecessary-value-p
     if (ended || !handler) {
         return;
     }
-    try {
-        handler();
-    } catch (const std::exception& failure) {
-        fail(failure.what());
-    } catch (...) {
-        fail("An unknown failure ended the program.");
-    }
+    runHandler(handler, [this](const std::string& message) { fail(message); });
 }
 
 // An uncaught failure: no further event runs; the user reads the failure,
