@@ -202,7 +202,7 @@ std::string settingsPath() {
     configDir = configDirFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), passwdHome);
     // Without a directory the file sits at the root, as it did on the drive's
     // root in older versions; a configDir of "/" must not give "//tarvelin.dat".
-    const std::string own =
+    std::string own =
         configDir +
         (!configDir.empty() && configDir.back() == '/' ? "tarvelin.dat" : "/tarvelin.dat");
     // Without a file of the user's own, the first one an administrator put
@@ -217,7 +217,7 @@ std::string settingsPath() {
         const std::size_t colon = std::min(rest.find(':'), rest.size());
         const std::string dir(rest.substr(0, colon));
         rest.remove_prefix(std::min(colon + 1, rest.size()));
-        const std::string candidate = dir + "/tarvelin.dat";
+        std::string candidate = dir + "/tarvelin.dat";
         if (dir.starts_with('/') && ::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             return candidate;
         }
