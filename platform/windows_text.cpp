@@ -39,11 +39,6 @@ std::string toUtf8(std::wstring_view utf16) {
     return out;
 }
 
-bool isUtf8(std::string_view bytes) {
-    return bytes.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
-                                                length(bytes.size()), nullptr, 0) > 0;
-}
-
 std::string ansiToUtf8(std::string_view bytes) {
     return toUtf8(decode(CP_ACP, 0, bytes));
 }

@@ -12,8 +12,6 @@ std::wstring toUtf16(std::string_view utf8);
 // Unpaired surrogates become U+FFFD.
 std::string toUtf8(std::wstring_view utf16);
 
-// Whether the bytes are UTF-8 as a whole.
-bool isUtf8(std::string_view bytes);
 // Bytes in the system's ANSI code page (CP_ACP), as UTF-8.
 std::string ansiToUtf8(std::string_view bytes);
 

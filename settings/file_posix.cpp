@@ -29,10 +29,6 @@ std::string systemMessage(int error) {
     return std::generic_category().message(error);
 }
 
-[[noreturn]] void fail(const std::string& path, const std::string& reason) {
-    throw WriteError("Could not save the settings to " + path + ": " + reason);
-}
-
 // Closes a descriptor on scope exit unless released.
 class FileDescriptor {
   public:
@@ -67,7 +63,7 @@ void createDirectories(const std::filesystem::path& dir, const std::string& path
             break;
         }
         if (errno != ENOENT) {
-            fail(path, systemMessage(errno));
+            failToSave(path, systemMessage(errno));
         }
         missing.push_back(p);
         if (p == p.parent_path()) {
@@ -81,11 +77,11 @@ void createDirectories(const std::filesystem::path& dir, const std::string& path
             if (error == EEXIST && ::stat(it->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
                 continue; // made by someone else meanwhile: not ours to chmod
             }
-            fail(path, systemMessage(error));
+            failToSave(path, systemMessage(error));
         }
         // mkdir's mode is reduced by the umask; this one is exact.
         if (::chmod(it->c_str(), 0700) != 0) {
-            fail(path, systemMessage(errno));
+            failToSave(path, systemMessage(errno));
         }
     }
 }
@@ -131,13 +127,12 @@ FileDescriptor takeSaveLock(const std::filesystem::path& lockPath, const std::st
     if (fd.get() < 0) {
         return fd;
     }
-    constexpr auto patience = std::chrono::seconds(3);
-    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    const auto giveUp =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(lockPatienceMilliseconds);
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
             if (std::chrono::steady_clock::now() >= giveUp) {
-                fail(path, "another Tarvelin is saving the settings at this moment. Please try "
-                           "again.");
+                failToSave(path, savingElsewhere);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         } else if (errno != EINTR) {
@@ -202,9 +197,8 @@ std::string settingsPath() {
     configDir = configDirFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), passwdHome);
     // Without a directory the file sits at the root, as it did on the drive's
     // root in older versions; a configDir of "/" must not give "//tarvelin.dat".
-    std::string own =
-        configDir +
-        (!configDir.empty() && configDir.back() == '/' ? "tarvelin.dat" : "/tarvelin.dat");
+    std::string own = configDir + (!configDir.empty() && configDir.back() == '/' ? "tarvelin.dat"
+                                                                                 : "/tarvelin.dat");
     // Without a file of the user's own, the first one an administrator put
     // along $XDG_CONFIG_DIRS is read; saves still go to the user's own.
     struct stat st {};
@@ -226,6 +220,10 @@ std::string settingsPath() {
 }
 
 // ---- reading and writing ----------------------------------------------------
+
+std::string legacyTextToUtf8(std::string_view bytes) {
+    return windows1252ToUtf8(bytes);
+}
 
 std::optional<std::string> readFile(const std::string& path, std::size_t limit) {
     // O_NONBLOCK: opening a FIFO with no writer would wait for one forever.
@@ -264,7 +262,7 @@ void replaceFile(const std::string& path, std::string_view bytes) {
     const std::filesystem::path target(path);
     const std::filesystem::path name = target.filename();
     if (name.empty()) {
-        fail(path, systemMessage(EISDIR));
+        failToSave(path, systemMessage(EISDIR));
     }
     std::filesystem::path dir = target.parent_path();
     if (dir.empty()) {
@@ -280,7 +278,7 @@ void replaceFile(const std::string& path, std::string_view bytes) {
     std::string temp = (dir / (prefix + "XXXXXX")).string();
     FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0) {
-        fail(path, systemMessage(errno));
+        failToSave(path, systemMessage(errno));
     }
     try {
         if (::fchmod(fd.get(), 0600) != 0) {
@@ -301,7 +299,7 @@ void replaceFile(const std::string& path, std::string_view bytes) {
     } catch (const std::system_error& e) {
         const int error = e.code().value();
         ::unlink(temp.c_str());
-        fail(path, systemMessage(error));
+        failToSave(path, systemMessage(error));
     }
 
     // Make the rename itself durable; the file is in place either way.

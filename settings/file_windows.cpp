@@ -11,7 +11,7 @@
 // directory is never written.
 //
 // Files that are not UTF-8 were written in the system's ANSI code page and are
-// read in it.
+// read in it (legacyTextToUtf8).
 #include "platform/windows_text.h"
 #include "settings/file.h"
 #include "settings/settings.h"
@@ -118,8 +118,7 @@ std::wstring nativePath(const std::string& path) {
 }
 
 [[noreturn]] void fail(const std::wstring& path, DWORD error) {
-    throw WriteError("Could not save the settings to " + toUtf8(path) + ": " +
-                     platform::systemMessage(error));
+    failToSave(toUtf8(path), platform::systemMessage(error));
 }
 
 // Creates `dir` and its missing parents.
@@ -148,7 +147,7 @@ void createDirectories(const std::wstring& dir, const std::wstring& path) {
 // on and removes nothing). Another save holds it for the few milliseconds of
 // one write; one that holds it for seconds makes this save fail.
 Handle takeSaveLock(const std::wstring& lockPath, const std::wstring& path) {
-    const auto giveUp = GetTickCount64() + 3000;
+    const auto giveUp = GetTickCount64() + lockPatienceMilliseconds;
     for (;;) {
         HANDLE h = CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
@@ -156,9 +155,7 @@ Handle takeSaveLock(const std::wstring& lockPath, const std::wstring& path) {
             return Handle(h);
         }
         if (GetTickCount64() >= giveUp) {
-            throw WriteError("Could not save the settings to " + toUtf8(path) +
-                             ": another Tarvelin is saving the settings at this moment. Please "
-                             "try again.");
+            failToSave(toUtf8(path), savingElsewhere);
         }
         Sleep(10);
     }
@@ -224,16 +221,12 @@ std::optional<std::string> readFile(const std::string& path, std::size_t limit) 
             return std::nullopt;
         }
     }
-    // The reader takes UTF-8 (after an optional BOM) as it is; anything else
-    // is text in the ANSI code page it was written in.
-    constexpr std::string_view bom = "\xEF\xBB\xBF";
-    const std::string_view body = std::string_view(bytes).starts_with(bom)
-                                      ? std::string_view(bytes).substr(bom.size())
-                                      : std::string_view(bytes);
-    if (!platform::isUtf8(body)) {
-        return platform::ansiToUtf8(body);
-    }
     return bytes;
+}
+
+// Files written before this version, in the ANSI code page.
+std::string legacyTextToUtf8(std::string_view bytes) {
+    return platform::ansiToUtf8(bytes);
 }
 
 void replaceFile(const std::string& path, std::string_view bytes) {

@@ -246,16 +246,6 @@ constexpr std::array<char16_t, 32> cp1252High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-std::string windows1252ToUtf8(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() * 2);
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        appendUtf8(out, c >= 0x80 && c < 0xA0 ? cp1252High.at(c - 0x80) : char32_t{c});
-    }
-    return out;
-}
-
 // ---- the line format: reading -------------------------------------------------
 
 // Reads values one at a time from decoded (UTF-8) text.
@@ -404,6 +394,20 @@ void writeValue(std::string& out, const Value& value) {
 
 } // namespace
 
+std::string windows1252ToUtf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() * 2);
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        appendUtf8(out, c >= 0x80 && c < 0xA0 ? cp1252High.at(c - 0x80) : char32_t{c});
+    }
+    return out;
+}
+
+void failToSave(const std::string& path, const std::string& reason) {
+    throw WriteError("Could not save the settings to " + path + ": " + reason);
+}
+
 Value convertTo(const Value& value, Kind wanted) {
     switch (wanted) {
     case Kind::Empty:
@@ -522,7 +526,8 @@ std::int32_t Value::toLong() const {
 
 // The rules, for files written by writeSettings and by hand:
 // - A UTF-8 BOM at the start is skipped. If the rest is valid UTF-8 it is used
-//   as it is, else the whole file is read as Windows-1252.
+//   as it is, else the whole file is read in the system's older code page
+//   (legacyTextToUtf8).
 // - Values are separated by a comma or a line end (CR LF, LF or a lone CR); the
 //   last may lack its line end.
 // - A value beginning with " (after spaces and tabs) is a text up to the
@@ -543,7 +548,7 @@ std::size_t parseSettings(std::string_view bytes, Values& into, const Wanted& wa
     std::string decoded;
     std::string_view text = bytes;
     if (!isValidUtf8(bytes)) {
-        decoded = windows1252ToUtf8(bytes);
+        decoded = legacyTextToUtf8(bytes);
         text = decoded;
     }
     Reader reader(text);
@@ -600,14 +605,14 @@ void writeSettings(const std::string& path, const Settings& s) {
     try {
         bytes = formatSettings(s);
     } catch (const ValueError& e) {
-        throw WriteError("Could not save the settings to " + path + ": " + e.what());
+        failToSave(path, e.what());
     }
     // Every reader would take a larger file for an unreadable one.
     if (bytes.size() > maxFileSize) {
-        throw WriteError("Could not save the settings to " + path + ": they would take " +
-                         std::to_string(bytes.size()) + " bytes, more than the limit of " +
-                         std::string(maxFileSizeText) + " (" + std::to_string(maxFileSize) +
-                         " bytes). Shorten the message or the title bar text.");
+        failToSave(path, "they would take " + std::to_string(bytes.size()) +
+                             " bytes, more than the limit of " + std::string(maxFileSizeText) +
+                             " (" + std::to_string(maxFileSize) +
+                             " bytes). Shorten the message or the title bar text.");
     }
     replaceFile(path, bytes);
 }
