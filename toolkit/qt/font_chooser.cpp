@@ -1,6 +1,7 @@
 #include "toolkit/qt/font_chooser.h"
 
-#include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/qt/conversions.h"
+#include "toolkit/qt/families.h"
 
 #include <QAbstractListModel>
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSet>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -41,72 +41,6 @@ const FontChooser::NamedColor FontChooser::standardColors[16] = {
 
 const float FontChooser::standardSizes[16] = {8,  9,  10, 11, 12, 14, 16, 18,
                                               20, 22, 24, 26, 28, 36, 48, 72};
-
-namespace {
-
-struct Families {
-    QStringList names;  // sorted by their case-folded forms
-    QStringList folded; // the same, case-folded, in the same order
-};
-
-// The row of `folded` where `key` (case-folded) is or would go.
-qsizetype lowerBound(const QStringList& folded, const QString& key) {
-    return std::lower_bound(folded.begin(), folded.end(), key) - folded.begin();
-}
-
-// The row of `folded` that holds `name` in any letter case, or -1.
-qsizetype rowOf(const QStringList& folded, const QString& name) {
-    const QString key = name.toCaseFolded();
-    const qsizetype row = lowerBound(folded, key);
-    return row < folded.size() && folded[row] == key ? row : -1;
-}
-
-// Built on first use: asking fontconfig and sorting cost milliseconds on a
-// desktop with thousands of families, and fonts are not installed while the
-// program runs.
-const Families& installedList() {
-    static const Families installed = [] {
-        // Sorted by the case-folded names, the order of a case-insensitive
-        // sort, at a fraction of its cost with thousands of names.
-        std::vector<std::pair<QString, QString>> sorted; // (folded, as spelled)
-        QSet<QString> seen;
-        for (const QString& family : QFontDatabase::families()) {
-            if (QFontDatabase::isPrivateFamily(family)) {
-                continue;
-            }
-            QString name = family;
-            const qsizetype bracket = name.indexOf(QLatin1String(" ["));
-            if (bracket > 0 && name.endsWith(QLatin1Char(']'))) {
-                name.truncate(bracket);
-            }
-            QString folded = name.toCaseFolded();
-            if (!seen.contains(folded)) {
-                seen.insert(folded);
-                sorted.emplace_back(std::move(folded), std::move(name));
-            }
-        }
-        std::sort(sorted.begin(), sorted.end());
-        Families list;
-        list.names.reserve(static_cast<qsizetype>(sorted.size()));
-        list.folded.reserve(static_cast<qsizetype>(sorted.size()));
-        for (auto& entry : sorted) {
-            list.folded.append(std::move(entry.first));
-            list.names.append(std::move(entry.second));
-        }
-        return list;
-    }();
-    return installed;
-}
-
-} // namespace
-
-QStringList installedFamilies() {
-    return installedList().names;
-}
-
-bool isInstalledFamily(const QString& family) {
-    return rowOf(installedList().folded, family) >= 0;
-}
 
 namespace {
 
@@ -208,8 +142,8 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     auto* familyLabel = new QLabel(QStringLiteral("&Font:"), this);
     familyEdit_ = new QLineEdit(this);
     familyList_ = new QListView(this);
-    families_ = installedList().names;
-    folded_ = installedList().folded;
+    families_ = installedFamilyList().names;
+    folded_ = installedFamilyList().folded;
     const QString name = QString::fromStdString(font.name);
     if (!name.isEmpty() && !isInstalledFamily(name)) {
         // Not installed: kept as the value, listed in its place.

@@ -21,13 +21,6 @@ class QPushButton;
 
 namespace toolkit::qt {
 
-// The installed families once each, sorted, without the foundry Qt appends to
-// a family that several foundries make ("Nimbus Sans [urw]").
-QStringList installedFamilies();
-
-// Whether `family` is one of installedFamilies(), in any letter case.
-bool isInstalledFamily(const QString& family);
-
 class FontChooser : public QDialog {
   public:
     // The 16 standard colours the Color list offers, by name.

@@ -5,14 +5,12 @@
 // message box and exit status 1.
 #pragma once
 
+#include "toolkit/qt/conversions.h"
 #include "toolkit/toolkit.h"
 
 #include <memory>
 #include <string>
 
-class QApplication;
-class QColor;
-class QFont;
 class QWidget;
 
 namespace toolkit::qt {
@@ -31,20 +29,6 @@ template <class T> QWidget* widgetOf(T& made) {
     const auto* native = dynamic_cast<const Native*>(&made);
     return native != nullptr ? native->widget() : nullptr;
 }
-
-// Twips to device-independent pixels with the primary screen's logical DPI:
-// round(twips * dpi / 1440).
-int twipsToPixelsX(Twips twips);
-int twipsToPixelsY(Twips twips);
-
-// A QFont for the toolkit's font values, starting from `base`. A family that
-// is not installed gets a style hint from its name (sans, mono, script, else
-// serif) so that fontconfig's stand-in has the right character.
-QFont toQFont(const Font& font, const QFont& base);
-
-// 0x00BBGGRR to a QColor; a value outside 0..0xFFFFFF (such as a system
-// colour) gives the palette's text colour.
-QColor toQColor(Color color);
 
 class QtToolkit : public Toolkit {
   public:

@@ -1,4 +1,5 @@
 // The Qt toolkit with real widgets on the offscreen platform.
+#include "toolkit/qt/families.h"
 #include "toolkit/qt/font_chooser.h"
 #include "toolkit/qt/qt_toolkit.h"
 

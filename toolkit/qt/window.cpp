@@ -1,0 +1,360 @@
+// A form: a fixed-size top-level widget whose client area is laid out in
+// twips, under its menu bar when it has one, with its controls and timers.
+#include "toolkit/qt/window.h"
+
+#include "icons/icons.h"
+
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QThread>
+#include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#if QT_CONFIG(xcb)
+#include <cstdlib>
+#include <xcb/xcb.h>
+#endif
+
+namespace toolkit::qt {
+
+namespace {
+
+// The largest picture a window icon carries: what title bars, task bars and
+// window switchers draw. Larger ones come from the icon theme, through the
+// program's desktop entry.
+constexpr int largestWindowIcon = 64;
+
+} // namespace
+
+// Each picture is decoded once per process, as PNG without probing other
+// formats; the images outlive every QApplication, so they are kept as images.
+QIcon pictureIcon(const std::string& name) {
+    static std::map<std::string, std::vector<QImage>> decoded;
+    auto found = decoded.find(name);
+    if (found == decoded.end()) {
+        std::vector<QImage> images;
+        for (const int size : icons::sizes()) {
+            if (size > largestWindowIcon) {
+                continue;
+            }
+            QImageReader reader(QStringLiteral(":/icons/%1-%2.png").arg(qstr(name)).arg(size),
+                                "png");
+            reader.setAutoDetectImageFormat(false);
+            QImage image = reader.read();
+            if (!image.isNull()) {
+                images.push_back(std::move(image));
+            }
+        }
+        found = decoded.emplace(name, std::move(images)).first;
+    }
+    QIcon icon;
+    for (const QImage& image : found->second) {
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
+namespace {
+
+// Qt shows the application's name in place of an empty window title (on
+// X11 and Wayland alike). On X11 the title is a property of the window that
+// the program may write itself, so an empty caption stays empty there.
+void keepEmptyTitle(QWidget* form) {
+#if QT_CONFIG(xcb)
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || !form->windowTitle().isEmpty() ||
+        !form->testAttribute(Qt::WA_WState_Created)) {
+        return;
+    }
+    xcb_connection_t* connection = x11->connection();
+    const auto atom = [connection](std::string_view name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()),
+            nullptr);
+        const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply); // NOLINT(cppcoreguidelines-no-malloc): xcb allocates with malloc
+        return found;
+    };
+    const auto window = static_cast<xcb_window_t>(form->winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_NAME"),
+                        atom("UTF8_STRING"), 8, 0, nullptr);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
+                        XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(connection);
+#else
+    (void)form;
+#endif
+}
+
+bool eventLoopRunning() {
+    return QThread::currentThread()->loopLevel() > 0;
+}
+
+} // namespace
+
+// A fixed-size top-level widget: the frame's close button asks the program,
+// Enter presses the default button and Escape the cancel button.
+class FormWidget : public QWidget {
+  public:
+    FormWidget() : QWidget(nullptr, Qt::Window) {}
+
+    std::function<void()> closeRequested;
+    QPointer<QPushButton> defaultButton;
+    QPointer<QPushButton> cancelButton;
+    std::string iconName; // the window icon, set once the window has been painted
+
+  protected:
+    // The icon is the window's property, not its picture: the first frame
+    // does not wait for it to be decoded and sent.
+    void paintEvent(QPaintEvent* event) override {
+        QWidget::paintEvent(event);
+        if (!iconName.empty()) {
+            QTimer::singleShot(0, this, [this, name = std::exchange(iconName, {})] {
+                const QIcon icon = pictureIcon(name);
+                if (!icon.isNull()) {
+                    setWindowIcon(icon);
+                }
+            });
+        }
+    }
+
+    void closeEvent(QCloseEvent* event) override {
+        if (!closeRequested) {
+            event->accept(); // the program has gone: nothing to ask
+            return;
+        }
+        event->ignore();
+        const std::function<void()> ask = closeRequested; // the answer may unload the window
+        ask();
+    }
+
+    // Keys reach the window only when the focused control did not take them:
+    // a focused command button takes Enter itself, a multi-line text box
+    // takes Enter for a new line.
+    void keyPressEvent(QKeyEvent* event) override {
+        const Qt::KeyboardModifiers mods = event->modifiers();
+        const bool plain = mods == Qt::NoModifier || mods == Qt::KeypadModifier;
+        if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            if (press(defaultButton)) {
+                return;
+            }
+        } else if (plain && event->key() == Qt::Key_Escape) {
+            if (press(cancelButton)) {
+                return;
+            }
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+  private:
+    static bool press(QPushButton* button) {
+        if (button == nullptr || !button->isVisible() || !button->isEnabled()) {
+            return false;
+        }
+        button->click();
+        return true;
+    }
+};
+
+namespace {
+
+// Screen readers announce a window as a frame named by its caption; a plain
+// top-level widget would be announced as a nameless part of the desktop.
+QAccessibleInterface* formAccessible(const QString& /*className*/, QObject* object) {
+    if (auto* form = dynamic_cast<FormWidget*>(object)) {
+        return new QAccessibleWidget(form, QAccessible::Window);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void announceFormsAsWindows() {
+    QAccessible::installFactory(formAccessible);
+}
+
+WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
+    : core_(std::move(core)), form_(new FormWidget), client_(new QWidget(form_)),
+      caption_(design.caption), clientWidth_(design.clientWidth),
+      clientHeight_(design.clientHeight) {
+    // A fixed window: title, system menu, minimise and close; no resizing.
+    form_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    form_->setWindowTitle(qstr(caption_));
+    form_->iconName = design.icon;
+    form_->closeRequested = [this] {
+        if (closeHandler_) {
+            core_->dispatch(closeHandler_);
+        } else {
+            form_->hide();
+        }
+    };
+    layOut();
+    core_->windows.push_back(this);
+}
+
+WindowImpl::~WindowImpl() {
+    std::erase(core_->windows, this);
+    guard_.reset(); // no handler of this window runs any more
+    stopTimers();
+    form_->closeRequested = nullptr;
+    form_->hide();
+    // The window may be unloaded by one of its own handlers, deep inside an
+    // event of one of its widgets: the widgets go once that event is over.
+    if (eventLoopRunning()) {
+        form_->deleteLater();
+    } else {
+        delete form_;
+    }
+    core_->windowGone();
+}
+
+void WindowImpl::stopTimers() {
+    for (QTimer* timer : timers_) {
+        timer->stop();
+    }
+}
+
+void WindowImpl::place(QWidget* widget, const Place& place) {
+    widget->setGeometry(twipsToPixelsX(place.left), twipsToPixelsY(place.top),
+                        twipsToPixelsX(place.width), twipsToPixelsY(place.height));
+}
+
+// The client area in pixels, under the menu bar when there is one.
+void WindowImpl::layOut() {
+    const int width = twipsToPixelsX(clientWidth_);
+    const int height = twipsToPixelsY(clientHeight_);
+    int menuHeight = 0;
+    if (menuBar_ != nullptr) {
+        menuBar_->ensurePolished();
+        menuHeight = menuBar_->heightForWidth(width);
+        if (menuHeight <= 0) {
+            menuHeight = menuBar_->sizeHint().height();
+        }
+        menuBar_->setGeometry(0, 0, width, menuHeight);
+    }
+    client_->setGeometry(0, menuHeight, width, height);
+    form_->setFixedSize(width, height + menuHeight);
+}
+
+// Focusable controls in order of their tab index (the earlier made first
+// among equal ones).
+void WindowImpl::takesFocus(QWidget* widget, int tabIndex) {
+    const auto at =
+        std::upper_bound(tabOrder_.begin(), tabOrder_.end(), tabIndex,
+                         [](int index, const auto& entry) { return index < entry.first; });
+    tabOrder_.insert(at, {tabIndex, widget});
+    for (std::size_t i = 1; i < tabOrder_.size(); ++i) {
+        QWidget::setTabOrder(tabOrder_[i - 1].second, tabOrder_[i].second);
+    }
+}
+
+void WindowImpl::focus(QWidget* widget) {
+    if (form_->isVisible()) {
+        widget->setFocus(Qt::OtherFocusReason);
+    } else {
+        pendingFocus_ = widget; // given when the window shows
+    }
+}
+
+void WindowImpl::show() {
+    layOut();
+    QWidget* focus = pendingFocus_;
+    pendingFocus_ = nullptr;
+    if (!shown_) {
+        shown_ = true;
+        if (focus == nullptr) {
+            for (const auto& [index, widget] : tabOrder_) {
+                if (widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) != 0) {
+                    focus = widget;
+                    break;
+                }
+            }
+        }
+        QScreen* screen =
+            form_->screen() != nullptr ? form_->screen() : QGuiApplication::primaryScreen();
+        if (screen != nullptr) {
+            form_->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form_->size(),
+                                            screen->availableGeometry())
+                            .topLeft());
+        }
+    }
+    if (focus != nullptr) {
+        focus->setFocus(Qt::OtherFocusReason);
+    }
+    form_->show();
+    keepEmptyTitle(form_); // the window may have been created just now
+    form_->raise();
+    form_->activateWindow();
+    if (focus != nullptr) {
+        focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QWidget* WindowImpl::widget() const {
+    return form_;
+}
+
+void WindowImpl::setCaption(const std::string& text) {
+    caption_ = text;
+    form_->setWindowTitle(qstr(text));
+    keepEmptyTitle(form_);
+}
+
+void WindowImpl::hide() {
+    form_->hide();
+}
+
+bool WindowImpl::visible() const {
+    return form_->isVisible();
+}
+
+void WindowImpl::setDefaultButton(QPushButton* button) {
+    form_->defaultButton = button;
+}
+
+void WindowImpl::setCancelButton(QPushButton* button) {
+    form_->cancelButton = button;
+}
+
+QButtonGroup* WindowImpl::optionGroup() {
+    if (options_ == nullptr) {
+        options_ = new QButtonGroup(form_);
+        options_->setExclusive(true);
+    }
+    return options_;
+}
+
+QAction* WindowImpl::addMenuAction(const std::string& caption) {
+    if (menuBar_ == nullptr) {
+        menuBar_ = new QMenuBar(form_);
+        menuBar_->setNativeMenuBar(false); // in the window, like the twips say
+    }
+    QAction* action = menuBar_->addAction(qstr(caption));
+    layOut();
+    return action;
+}
+
+QTimer* WindowImpl::newTimer() {
+    auto* timer = new QTimer(form_);
+    timers_.push_back(timer);
+    return timer;
+}
+
+} // namespace toolkit::qt
