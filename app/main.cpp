@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
         return *status;
     }
     toolkit::qt::QtToolkit tk(argc, argv);
-    forms::WelcomeWindow welcome(tk);
+    forms::WelcomeWindow welcome(tk, settings::settingsPaths());
     welcome.show();
     return tk.run();
 }

@@ -6,7 +6,7 @@
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
                     int /*show*/) {
     toolkit::win32::Win32Toolkit tk(instance);
-    forms::WelcomeWindow welcome(tk);
+    forms::WelcomeWindow welcome(tk, settings::settingsPaths());
     welcome.show();
     return tk.run();
 }

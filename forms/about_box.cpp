@@ -29,26 +29,19 @@ AboutBox::AboutBox(Toolkit& toolkit, WelcomeWindow& welcomeWindow)
                                          .tabIndex = 4,
                                          .isDefault = true,
                                          .isCancel = true})) {
-    load();
+    welcome.pauseClosing();
     okButton.onClick([this] { onOk(); });
-    // Closing by the frame unloads the about box without resuming the timer.
+    // Closing by the frame unloads the about box without resuming closing.
     window->onFrameClose([this] {
         window->hide();
+        welcome.cancelClosing();
         welcome.unloadAboutBox();
     });
 }
 
-void AboutBox::load() {
-    pausedTheTimer = welcome.closeTimer.enabled();
-    welcome.closeTimer.setEnabled(false);
-}
-
-// Enabling the timer again starts its full interval from now.
 void AboutBox::onOk() {
     window->hide();
-    if (pausedTheTimer) {
-        welcome.closeTimer.setEnabled(true);
-    }
+    welcome.resumeClosing();
     welcome.unloadAboutBox();
 }
 

@@ -1,6 +1,5 @@
 // The about box: names the program and its makers. While it is open the
-// welcome window's close timer is paused; its OK resumes the timer if this
-// about box paused it.
+// welcome window does not close by itself; its OK lets it close again.
 #pragma once
 
 #include "toolkit/toolkit.h"
@@ -13,7 +12,8 @@ class WelcomeWindow;
 
 class AboutBox {
   public:
-    // Loads the about box: creates its controls and pauses the close timer.
+    // Loads the about box: creates its controls and pauses the welcome
+    // window's closing.
     AboutBox(toolkit::Toolkit& tk, WelcomeWindow& welcome);
     AboutBox(const AboutBox&) = delete;
     AboutBox& operator=(const AboutBox&) = delete;
@@ -27,10 +27,7 @@ class AboutBox {
     toolkit::Label& addressLabel;
     toolkit::CommandButton& okButton;
 
-    bool pausedTheTimer = false; // this about box, not the settings gate, stopped the timer
-
   private:
-    void load();
     void onOk();
 };
 

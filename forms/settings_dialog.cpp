@@ -8,8 +8,9 @@ namespace forms {
 
 using namespace toolkit;
 
-SettingsDialog::SettingsDialog(Toolkit& toolkit, WelcomeWindow& welcomeWindow)
-    : tk(toolkit), welcome(welcomeWindow),
+SettingsDialog::SettingsDialog(Toolkit& toolkit, WelcomeWindow& welcomeWindow,
+                               const settings::Paths& settingsPaths)
+    : tk(toolkit), welcome(welcomeWindow), paths(settingsPaths),
       window(tk.createWindow({.caption = "Settings", .clientWidth = 6435, .clientHeight = 3165})),
       messageText(window->addTextBox({.place = {840, 360, 3615, 1215},
                                       .tabIndex = 0,
@@ -68,37 +69,42 @@ void SettingsDialog::addLabels() {
 // OK saves every control, so ending the load there would put design values
 // in the file in place of the later ones.
 void SettingsDialog::load() {
-    const std::string path = settings::settingsPath();
-    settings::Values line;
-    const bool complete = settings::readSettings(path, line);
-    autoOn = autoCloseChosen(line[11]);
-    if (!complete) {
+    using settings::Field;
+    const settings::SettingsRead file = settings::readSettings(paths.readFrom());
+    const settings::Settings& s = file.settings;
+    autoOn = s.autoDisappear;
+    if (!file.complete()) {
         return;
     }
-    const auto fill = [](const auto& take) {
+    messageText.setText(s.message);
+    titleText.setText(s.titleBar);
+    fontDialog->font.name = s.fontName;
+    if (file.gave(Field::fontSize)) {
         try {
-            take();
-        } catch (const std::runtime_error&) {
+            // The size the welcome label would take, and no other.
+            requireFontSize(s.fontSize);
+            fontDialog->font.size = s.fontSize;
+        } catch (const Failure&) {
             // The design value stays.
         }
-    };
-    messageText.setText(line[0].toText());
-    titleText.setText(line[1].toText());
-    fontDialog->font.name = line[2].toText();
-    fill([&] {
-        // The size the welcome label would take, and no other.
-        const float size = line[3].toSingle();
-        requireFontSize(size);
-        fontDialog->font.size = size;
-    });
-    fill([&] { fontDialog->font.bold = line[4].toBoolean(); });
-    fill([&] { fontDialog->font.italic = line[5].toBoolean(); });
-    fill([&] { fontDialog->font.underline = line[6].toBoolean(); });
-    fill([&] { fontDialog->font.strikethru = line[7].toBoolean(); });
-    fill([&] { fontDialog->color = line[8].toLong(); });
-    intervalText.setText(line[12].toText());
-    usePassword.setValue(line[9] == settings::passwordSet ? CheckBox::checked
-                                                          : CheckBox::unchecked);
+    }
+    if (file.gave(Field::fontBold)) {
+        fontDialog->font.bold = s.fontBold;
+    }
+    if (file.gave(Field::fontItalic)) {
+        fontDialog->font.italic = s.fontItalic;
+    }
+    if (file.gave(Field::fontUnderline)) {
+        fontDialog->font.underline = s.fontUnderline;
+    }
+    if (file.gave(Field::fontStrikethru)) {
+        fontDialog->font.strikethru = s.fontStrikethru;
+    }
+    if (file.gave(Field::foreColor)) {
+        fontDialog->color = s.foreColor;
+    }
+    intervalText.setText(s.interval.toText());
+    usePassword.setValue(s.usesPassword() ? CheckBox::checked : CheckBox::unchecked);
     autoCloseOn.setValue(autoOn);
     autoCloseOff.setValue(!autoOn);
     intervalText.setEnabled(autoOn);
@@ -119,14 +125,7 @@ void SettingsDialog::onFont() {
         fontDialog->flags =
             FontDialog::screenFonts | FontDialog::printerFonts | FontDialog::effects;
         fontDialog->showFont();
-        const Font chosen = fontDialog->font;
-        welcome.message.setFontName(chosen.name);
-        welcome.message.setFontSize(chosen.size);
-        welcome.message.setFontBold(chosen.bold);
-        welcome.message.setFontItalic(chosen.italic);
-        welcome.message.setFontUnderline(chosen.underline);
-        welcome.message.setFontStrikethru(chosen.strikethru);
-        welcome.message.setForeColor(fontDialog->color);
+        welcome.applyFont(fontDialog->font, fontDialog->color);
     } catch (const Failure&) {
         // Cancel in the chooser, or a font the label refuses.
     }
@@ -138,43 +137,12 @@ void SettingsDialog::onOk() {
     if (autoCloseOn.value() && !intervalAccepted()) {
         return;
     }
-    settings::Settings s;
-    if (usePassword.value() == CheckBox::checked) {
-        const std::optional<std::string> chosen = askNewPassword();
-        if (!chosen) {
-            return;
-        }
-        s.passFlag = settings::passwordSet;
-        s.password = settings::hashPassword(*chosen);
-    } else {
-        s.passFlag = settings::noPassword;
-    }
-    s.message = messageText.text();
-    s.titleBar = titleText.text();
-    s.fontName = fontDialog->font.name;
-    s.fontSize = fontDialog->font.size;
-    s.fontBold = fontDialog->font.bold;
-    s.fontItalic = fontDialog->font.italic;
-    s.fontUnderline = fontDialog->font.underline;
-    s.fontStrikethru = fontDialog->font.strikethru;
-    s.foreColor = fontDialog->color;
-    autoOn = autoCloseOn.value();
-    s.autoDisappear = autoOn;
-    s.interval = intervalText.text();
-    try {
-        settings::writeSettings(settings::configDir + "/tarvelin.dat", s);
-    } catch (const settings::WriteError& e) {
-        tk.msgBox(e.what());
+    const std::optional<settings::Settings> chosen = chosenSettings();
+    if (!chosen || !save(*chosen)) {
         return;
     }
-    welcome.message.setCaption(s.message);
-    welcome.window->setCaption(s.titleBar);
-    if (autoOn) {
-        welcome.closeTimer.setInterval(closeTimerInterval(s.interval, tk.decimalSeparator()));
-        welcome.closeTimer.setEnabled(true);
-    } else {
-        welcome.closeTimer.setEnabled(false);
-    }
+    autoOn = chosen->autoDisappear;
+    welcome.applySettings(*chosen);
     window->hide();
 }
 
@@ -189,7 +157,7 @@ void SettingsDialog::unload() {
 
 bool SettingsDialog::intervalAccepted() {
     try {
-        closeTimerInterval(intervalText.text(), tk.decimalSeparator());
+        settings::intervalMilliseconds(intervalText.text(), tk.decimalSeparator());
         return true;
     } catch (const std::runtime_error&) {
         const std::string sep = tk.decimalSeparator();
@@ -200,6 +168,34 @@ bool SettingsDialog::intervalAccepted() {
         intervalText.setFocus();
         return false;
     }
+}
+
+// The settings as the dialog shows them, with the password asked anew when
+// Use Password is ticked; nothing when that was cancelled.
+std::optional<settings::Settings> SettingsDialog::chosenSettings() {
+    settings::Settings s;
+    if (usePassword.value() == CheckBox::checked) {
+        const std::optional<std::string> password = askNewPassword();
+        if (!password) {
+            return std::nullopt;
+        }
+        s.passFlag = settings::passwordSet;
+        s.password = settings::hashPassword(*password);
+    } else {
+        s.passFlag = settings::noPassword;
+    }
+    s.message = messageText.text();
+    s.titleBar = titleText.text();
+    s.fontName = fontDialog->font.name;
+    s.fontSize = fontDialog->font.size;
+    s.fontBold = fontDialog->font.bold;
+    s.fontItalic = fontDialog->font.italic;
+    s.fontUnderline = fontDialog->font.underline;
+    s.fontStrikethru = fontDialog->font.strikethru;
+    s.foreColor = fontDialog->color;
+    s.autoDisappear = autoCloseOn.value();
+    s.interval = intervalText.text();
+    return s;
 }
 
 // A typo in a masked field would lock the user out, so a new password is
@@ -229,6 +225,17 @@ std::optional<std::string> SettingsDialog::askNewPassword() {
         if (tk.ended()) {
             return std::nullopt;
         }
+    }
+}
+
+// Writes the file; false, once the user has been told why, when it could not.
+bool SettingsDialog::save(const settings::Settings& chosen) {
+    try {
+        settings::writeSettings(paths.saveTo(), chosen);
+        return true;
+    } catch (const settings::WriteError& e) {
+        tk.msgBox(e.what());
+        return false;
     }
 }
 

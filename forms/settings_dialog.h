@@ -5,6 +5,7 @@
 // welcome window's password gate.
 #pragma once
 
+#include "settings/settings.h"
 #include "toolkit/toolkit.h"
 
 #include <memory>
@@ -18,12 +19,13 @@ class WelcomeWindow;
 class SettingsDialog {
   public:
     // Loads the dialog: creates its controls and fills them from the file.
-    SettingsDialog(toolkit::Toolkit& tk, WelcomeWindow& welcome);
+    SettingsDialog(toolkit::Toolkit& tk, WelcomeWindow& welcome, const settings::Paths& paths);
     SettingsDialog(const SettingsDialog&) = delete;
     SettingsDialog& operator=(const SettingsDialog&) = delete;
 
     toolkit::Toolkit& tk;
     WelcomeWindow& welcome;
+    const settings::Paths& paths;
     std::unique_ptr<toolkit::Window> window;
     toolkit::TextBox& messageText;
     toolkit::CommandButton& fontButton;
@@ -49,7 +51,9 @@ class SettingsDialog {
 
     void unload();
     bool intervalAccepted();
+    std::optional<settings::Settings> chosenSettings();
     std::optional<std::string> askNewPassword();
+    bool save(const settings::Settings& chosen);
 };
 
 } // namespace forms

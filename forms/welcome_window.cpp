@@ -5,31 +5,17 @@
 #include "settings/password.h"
 #include "settings/settings.h"
 
-#include <cmath>
+#include <utility>
 
 namespace forms {
 
 using namespace toolkit;
 
-int closeTimerInterval(const settings::Value& seconds, const std::string& decimalSeparator) {
-    // nearbyint rounds halves to the even number in the default rounding mode.
-    const double milliseconds = std::nearbyint(seconds.toNumber(decimalSeparator) * 1000.0);
-    if (!(milliseconds >= 0 && milliseconds <= static_cast<double>(maxInterval))) {
-        throw Failure("Invalid timer interval");
-    }
-    return static_cast<int>(milliseconds);
-}
+// The toolkit's timer takes every interval the settings allow.
+static_assert(settings::maxIntervalMilliseconds <= maxInterval);
 
-bool autoCloseChosen(const settings::Value& value) {
-    try {
-        return value.toBoolean();
-    } catch (const settings::ValueError&) {
-        return false;
-    }
-}
-
-WelcomeWindow::WelcomeWindow(Toolkit& toolkit)
-    : tk(toolkit),
+WelcomeWindow::WelcomeWindow(Toolkit& toolkit, settings::Paths settingsPaths)
+    : tk(toolkit), paths(std::move(settingsPaths)),
       window(tk.createWindow({.caption = "Welcome", .clientWidth = 5565, .clientHeight = 2940})),
       message(window->addLabel({
           .caption = "Welcome to Tarvelin 1.3. Use the menu to change the text of this field "
@@ -62,29 +48,77 @@ void WelcomeWindow::show() {
 // Applies the settings file in order; the first value the window cannot take
 // ends the load silently, keeping what was applied before it.
 void WelcomeWindow::load() {
-    const std::string path = settings::settingsPath();
+    using settings::Field;
+    const settings::SettingsRead file = settings::readSettings(paths.readFrom());
+    const settings::Settings& s = file.settings;
+    usesPassword = s.usesPassword();
+    password = s.password;
+    if (!file.complete()) {
+        return;
+    }
     try {
-        settings::Values line;
-        const bool complete = settings::readSettings(path, line);
-        passFlag = line[9].toText();
-        password = line[10].toText();
-        if (!complete) {
-            return;
-        }
-        window->setCaption(line[1].toText());
-        message.setCaption(line[0].toText());
-        message.setFontName(line[2].toText());
-        message.setFontSize(line[3].toSingle());
-        message.setFontBold(line[4].toBoolean());
-        message.setFontItalic(line[5].toBoolean());
-        message.setFontUnderline(line[6].toBoolean());
-        message.setFontStrikethru(line[7].toBoolean());
-        message.setForeColor(line[8].toLong());
-        closeTimer.setInterval(closeTimerInterval(line[12], tk.decimalSeparator()));
-        closeTimer.setEnabled(autoCloseChosen(line[11]));
+        window->setCaption(s.titleBar);
+        message.setCaption(s.message);
+        message.setFontName(s.fontName);
+        file.require(Field::fontSize);
+        message.setFontSize(s.fontSize);
+        file.require(Field::fontBold);
+        message.setFontBold(s.fontBold);
+        file.require(Field::fontItalic);
+        message.setFontItalic(s.fontItalic);
+        file.require(Field::fontUnderline);
+        message.setFontUnderline(s.fontUnderline);
+        file.require(Field::fontStrikethru);
+        message.setFontStrikethru(s.fontStrikethru);
+        file.require(Field::foreColor);
+        message.setForeColor(s.foreColor);
+        closeTimer.setInterval(settings::intervalMilliseconds(s.interval, tk.decimalSeparator()));
+        closeTimer.setEnabled(s.autoDisappear);
     } catch (const std::runtime_error&) {
         // A damaged or hand-edited file leaves the design values in place.
     }
+}
+
+void WelcomeWindow::applyFont(const Font& font, Color color) {
+    message.setFontName(font.name);
+    message.setFontSize(font.size);
+    message.setFontBold(font.bold);
+    message.setFontItalic(font.italic);
+    message.setFontUnderline(font.underline);
+    message.setFontStrikethru(font.strikethru);
+    message.setForeColor(color);
+}
+
+void WelcomeWindow::applySettings(const settings::Settings& saved) {
+    message.setCaption(saved.message);
+    window->setCaption(saved.titleBar);
+    if (saved.autoDisappear) {
+        closeTimer.setInterval(
+            settings::intervalMilliseconds(saved.interval, tk.decimalSeparator()));
+    }
+    if (closingPaused_) {
+        resumeClosing_ = saved.autoDisappear;
+    } else {
+        closeTimer.setEnabled(saved.autoDisappear);
+    }
+}
+
+void WelcomeWindow::pauseClosing() {
+    closingPaused_ = true;
+    resumeClosing_ = closeTimer.enabled();
+    closeTimer.setEnabled(false);
+}
+
+// Enabling the timer starts its full interval from now.
+void WelcomeWindow::resumeClosing() {
+    closingPaused_ = false;
+    if (resumeClosing_) {
+        closeTimer.setEnabled(true);
+    }
+}
+
+void WelcomeWindow::cancelClosing() {
+    closingPaused_ = false;
 }
 
 void WelcomeWindow::onOk() {
@@ -99,7 +133,7 @@ void WelcomeWindow::onCloseTimer() {
 // at start must be given before the dialog shows.
 void WelcomeWindow::onSettings() {
     closeTimer.setEnabled(false);
-    if (passFlag == "true") {
+    if (usesPassword) {
         const std::string answer = tk.inputBox("Input the password.", Echo::Password);
         if (!settings::passwordMatches(answer, password)) {
             tk.msgBox("That is not the correct password.");
@@ -115,7 +149,7 @@ void WelcomeWindow::onAbout() {
 
 SettingsDialog& WelcomeWindow::showSettingsDialog() {
     if (!settingsDialog) {
-        settingsDialog = std::make_unique<SettingsDialog>(tk, *this);
+        settingsDialog = std::make_unique<SettingsDialog>(tk, *this, paths);
     }
     settingsDialog->window->show();
     return *settingsDialog;

@@ -1,7 +1,8 @@
 // The welcome window: the program's start-up window and its only main window.
 // It shows the saved message under the saved title, ends the program by its
 // OK button or its close timer, and leads to the settings dialog (through the
-// password gate) and to the about box.
+// password gate) and to the about box. It alone runs its label, title and
+// close timer: the dialog and the about box ask through its methods.
 #pragma once
 
 #include "settings/settings.h"
@@ -15,27 +16,36 @@ namespace forms {
 class SettingsDialog;
 class AboutBox;
 
-// The close timer's interval for a number of seconds read with the given
-// decimal separator: milliseconds rounded half to even. Throws when it is not
-// a number or outside what the timer takes.
-int closeTimerInterval(const settings::Value& seconds, const std::string& decimalSeparator);
-
-// Whether line 12 of the settings file chooses auto-close, for the welcome
-// window and the settings dialog alike: a value that converts to True
-// (#TRUE#, a number other than 0, the text True); anything that is neither
-// True nor False chooses Off.
-bool autoCloseChosen(const settings::Value& value);
-
 class WelcomeWindow {
   public:
     // Loads the window: creates its controls with their design values and
     // applies the settings file. show() then puts it on the screen.
-    explicit WelcomeWindow(toolkit::Toolkit& tk);
+    WelcomeWindow(toolkit::Toolkit& tk, settings::Paths paths);
     ~WelcomeWindow();
     WelcomeWindow(const WelcomeWindow&) = delete;
     WelcomeWindow& operator=(const WelcomeWindow&) = delete;
 
     void show();
+
+    // The font chosen in the settings dialog, on the message at once: name,
+    // size, bold, italic, underline, strikethrough, then colour. A size the
+    // label refuses is a Failure, and what came before it stays.
+    void applyFont(const toolkit::Font& font, toolkit::Color color);
+    // What the settings dialog saved: the message and the title show, and
+    // auto-close runs its full interval from now or stops. While an about
+    // box keeps closing paused, the choice waits for resumeClosing(). A
+    // ValueError when auto-close is on with seconds the timer cannot take.
+    void applySettings(const settings::Settings& saved);
+
+    // An about box opened: the window does not close by itself until
+    // resumeClosing() or cancelClosing(), whatever the dialog decides
+    // meanwhile.
+    void pauseClosing();
+    // The about box's OK: closing runs again, its full interval from now,
+    // if it ran when paused or the dialog has turned it on since.
+    void resumeClosing();
+    // The about box went without its OK: closing stays stopped.
+    void cancelClosing();
 
     // Discards the settings dialog or the about box once the current event
     // has been handled.
@@ -43,6 +53,7 @@ class WelcomeWindow {
     void unloadAboutBox();
 
     toolkit::Toolkit& tk;
+    const settings::Paths paths;
     std::unique_ptr<toolkit::Window> window;
     toolkit::Label& message;
     toolkit::CommandButton& okButton;
@@ -52,7 +63,7 @@ class WelcomeWindow {
 
     // Lines 10 and 11 of the settings file as read at start; only the
     // password gate reads them.
-    std::string passFlag;
+    bool usesPassword = false;
     std::string password;
 
     std::unique_ptr<SettingsDialog> settingsDialog;
@@ -69,6 +80,9 @@ class WelcomeWindow {
     void onCloseTimer();
     void onSettings();
     void onAbout();
+
+    bool closingPaused_ = false;
+    bool resumeClosing_ = false; // what resumeClosing() does: run the timer again
 };
 
 } // namespace forms

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -29,7 +30,7 @@ std::string systemMessage(int error) {
     return std::generic_category().message(error);
 }
 
-// Closes a descriptor on scope exit unless released.
+// Closes a descriptor on scope exit.
 class FileDescriptor {
   public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -163,7 +164,8 @@ void removeLeftovers(const std::filesystem::path& dir, const std::string& prefix
 
 // ---- the path ---------------------------------------------------------------
 
-std::string configDirFrom(const char* xdgConfigHome, const char* home, const char* passwdHome) {
+std::string configDirFrom(const char* xdgConfigHome, const char* home,
+                          const std::function<const char*()>& userDatabaseHome) {
     // Trailing slashes go, except that the root stays "/".
     const auto stripped = [](std::string dir) {
         while (dir.size() > 1 && dir.back() == '/') {
@@ -185,38 +187,42 @@ std::string configDirFrom(const char* xdgConfigHome, const char* home, const cha
     if (home != nullptr && home[0] != '\0') {
         return underHome(home);
     }
+    const char* passwdHome = userDatabaseHome();
     if (passwdHome != nullptr && passwdHome[0] != '\0') {
         return underHome(passwdHome);
     }
     return {};
 }
 
-std::string settingsPath() {
-    const passwd* pw = ::getpwuid(::getuid());
-    const char* passwdHome = pw != nullptr ? pw->pw_dir : nullptr;
-    configDir = configDirFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), passwdHome);
-    // Without a directory the file sits at the root, as it did on the drive's
-    // root in older versions; a configDir of "/" must not give "//tarvelin.dat".
-    std::string own = configDir + (!configDir.empty() && configDir.back() == '/' ? "tarvelin.dat"
-                                                                                 : "/tarvelin.dat");
-    // Without a file of the user's own, the first one an administrator put
-    // along $XDG_CONFIG_DIRS is read; saves still go to the user's own.
-    struct stat st {};
-    if (::stat(own.c_str(), &st) == 0) {
-        return own;
-    }
+Paths settingsPaths() {
+    const std::string dir =
+        configDirFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), []() -> const char* {
+            const passwd* pw = ::getpwuid(::getuid());
+            return pw != nullptr ? pw->pw_dir : nullptr;
+        });
+    Paths paths;
+    // Without a directory the file sits at the root.
+    paths.own = (dir == "/" ? "" : dir) + "/tarvelin.dat";
     const char* dirs = std::getenv("XDG_CONFIG_DIRS");
     std::string_view rest = dirs != nullptr && dirs[0] != '\0' ? dirs : "/etc/xdg";
     while (!rest.empty()) {
         const std::size_t colon = std::min(rest.find(':'), rest.size());
-        const std::string dir(rest.substr(0, colon));
+        const std::string shared = std::string(rest.substr(0, colon)) + "/tarvelin.dat";
         rest.remove_prefix(std::min(colon + 1, rest.size()));
-        std::string candidate = dir + "/tarvelin.dat";
-        if (dir.starts_with('/') && ::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            return candidate;
+        struct stat st {};
+        if (shared.starts_with('/') && ::stat(shared.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            paths.shared = shared;
+            break;
         }
     }
-    return own;
+    return paths;
+}
+
+// Anything at all at the user's own path is theirs: a file there that cannot
+// be read leaves the design values, not an administrator's.
+std::string Paths::readFrom() const {
+    struct stat st {};
+    return shared.empty() || ::stat(own.c_str(), &st) == 0 ? own : shared;
 }
 
 // ---- reading and writing ----------------------------------------------------

@@ -105,18 +105,6 @@ bool isFile(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// The path as Windows spells it: the windows join configDir and the file
-// name with a slash.
-std::wstring nativePath(const std::string& path) {
-    std::wstring native = toUtf16(path);
-    for (wchar_t& c : native) {
-        if (c == L'/') {
-            c = L'\\';
-        }
-    }
-    return native;
-}
-
 [[noreturn]] void fail(const std::wstring& path, DWORD error) {
     failToSave(toUtf8(path), platform::systemMessage(error));
 }
@@ -181,24 +169,29 @@ void removeLeftovers(const std::wstring& dir, const std::wstring& prefix) {
 
 // ---- the path ---------------------------------------------------------------
 
-std::string settingsPath() {
-    const std::wstring appData = roamingAppData();
-    const std::wstring own = appData + L"\\Tarvelin";
-    configDir = toUtf8(own);
+Paths settingsPaths() {
+    Paths paths;
+    const std::wstring own = roamingAppData() + L"\\Tarvelin\\" + fileName;
+    paths.own = toUtf8(own);
     const std::wstring windowsDir = windowsDirectory();
-    for (const std::wstring& candidate :
-         {own + L"\\" + fileName, virtualStoreFile(windowsDir), windowsDir + L"\\" + fileName}) {
-        if (!candidate.empty() && isFile(candidate)) {
-            return toUtf8(candidate);
+    for (const std::wstring& older :
+         {virtualStoreFile(windowsDir), windowsDir + L"\\" + fileName}) {
+        if (!older.empty() && isFile(older)) {
+            paths.shared = toUtf8(older);
+            break;
         }
     }
-    return configDir + "\\tarvelin.dat";
+    return paths;
+}
+
+std::string Paths::readFrom() const {
+    return shared.empty() || isFile(toUtf16(own)) ? own : shared;
 }
 
 // ---- reading and writing ----------------------------------------------------
 
 std::optional<std::string> readFile(const std::string& path, std::size_t limit) {
-    const Handle file(CreateFileW(nativePath(path).c_str(), GENERIC_READ,
+    const Handle file(CreateFileW(toUtf16(path).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     // Only a file on a disk: a pipe or a device could make the read wait
@@ -230,7 +223,7 @@ std::string legacyTextToUtf8(std::string_view bytes) {
 }
 
 void replaceFile(const std::string& path, std::string_view bytes) {
-    const std::wstring target = nativePath(path);
+    const std::wstring target = toUtf16(path);
     const std::size_t cut = target.find_last_of(L'\\');
     if (cut == std::wstring::npos || cut + 1 == target.size()) {
         fail(target, ERROR_INVALID_NAME);

@@ -1,23 +1,22 @@
-// The settings store: the thirteen values that outlive a run, the path of the
-// file that holds them, and its line format. Plain C++; the welcome window and
-// the settings dialog read the file when they load, the dialog writes it on OK.
+// The settings store: the record of the thirteen values that outlive a run,
+// where the file that holds them is read from and saved to, and reading and
+// writing it whole. Plain C++; the welcome window and the settings dialog read
+// the file when they load, the dialog writes it on OK. The values themselves
+// are value.h's, their lines line_format.h's.
 #pragma once
 
-#include <array>
+#include "settings/line_format.h"
+#include "settings/value.h"
+
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace settings {
-
-// A value that cannot be converted to the kind asked of it.
-class ValueError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 // A settings file that could not be written; what() names the path and the
 // system's reason.
@@ -26,102 +25,123 @@ class WriteError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-enum class Kind { Empty, Text, Boolean, Number };
-
-// One value as it moves between the file and the windows: text, Boolean or
-// number, converted where it is used. A default-constructed value is Empty,
-// which converts to the empty text, False and 0.
-class Value {
-  public:
-    Value() = default;
-    Value(std::string text) : v_(std::move(text)) {}
-    Value(const char* text) : v_(std::string(text)) {}
-    Value(bool boolean) : v_(boolean) {}
-    Value(double number) : v_(number) {}
-
-    Kind kind() const;
-
-    // Booleans become "True" and "False" (never "true"); numbers their
-    // shortest decimal form with a period.
-    std::string toText() const;
-    // Texts "True" and "False" in any letter case, numbers (non-zero is True).
-    bool toBoolean() const;
-    // Texts are read with the given decimal separator; surrounding spaces are
-    // allowed, anything else that is not a number is a ValueError.
-    double toNumber(const std::string& decimalSeparator = ".") const;
-    float toSingle() const;      // ValueError when out of single range
-    std::int32_t toLong() const; // rounded half to even; ValueError out of range
-
-    bool operator==(const Value&) const = default;
-
-  private:
-    std::variant<std::monostate, std::string, bool, double> v_;
-};
-
 // Line 10 holds the text "true" when a password is set and the Boolean False
 // when not.
 inline const Value passwordSet{std::string("true")};
 inline const Value noPassword{false};
 
-// The thirteen values in the order of the file, with the kinds they are
-// written as.
+// The thirteen values, in the order of the file's lines.
 struct Settings {
     std::string message;
     std::string titleBar;
     std::string fontName;
-    float fontSize = 0;
+    float fontSize = 0; // points
     bool fontBold = false;
     bool fontItalic = false;
     bool fontUnderline = false;
     bool fontStrikethru = false;
     std::int32_t foreColor = 0; // 0x00BBGGRR
+    // passwordSet or noPassword; a hand-edited file's other values are kept
+    // as they are, and none of them sets a password.
     Value passFlag = noPassword;
-    std::string password;
+    std::string password; // a hash (password.h)
+    // Read by a rule both windows share: a value that converts to True
+    // (#TRUE#, a number other than 0, the text True) turns auto-close on, and
+    // one that is neither True nor False turns it off.
     bool autoDisappear = false;
-    std::string interval; // seconds exactly as typed
+    // The seconds exactly as typed, written as a text; a hand-edited file may
+    // give a number.
+    Value interval = std::string();
+
+    // Whether the settings dialog is guarded: line 10 is the text "true".
+    bool usesPassword() const { return passFlag == passwordSet; }
 };
 
-inline constexpr std::size_t valueCount = 13;
+// The record's fields in the order of their lines.
+enum class Field {
+    message,
+    titleBar,
+    fontName,
+    fontSize,
+    fontBold,
+    fontItalic,
+    fontUnderline,
+    fontStrikethru,
+    foreColor,
+    passFlag,
+    password,
+    autoDisappear,
+    interval
+};
+
+// A settings file as read.
+struct SettingsRead {
+    // Each field from its line when the file gave that line in a form the
+    // field takes, else the field's default.
+    Settings settings;
+    // How many values the file gave, in order; all of them when complete.
+    std::size_t valuesRead = 0;
+    std::bitset<valueCount> taken;
+
+    bool complete() const { return valuesRead == valueCount; }
+    // Whether the file gave the field's line in a form the field takes.
+    bool gave(Field field) const;
+    // A ValueError unless gave(field): for a reader that stops at the first
+    // value it cannot take.
+    void require(Field field) const;
+};
+
+// The close timer's interval for the seconds of line 13, read with the user's
+// decimal separator: a thousand times them in whole milliseconds, rounded
+// half to even. A ValueError when they are not a number or the milliseconds
+// fall outside 0 to maxIntervalMilliseconds.
+inline constexpr std::int64_t maxIntervalMilliseconds = 2147483647;
+int intervalMilliseconds(const Value& seconds, const std::string& decimalSeparator);
 
 // No real greeting comes near this size. A larger file reads as one that
 // cannot be read, and a save that would make the file larger is refused.
 inline constexpr std::size_t maxFileSize = std::size_t{1} << 20;
 inline constexpr std::string_view maxFileSizeText = "1 MiB";
 
-using Values = std::array<Value, valueCount>;
-// The kind a caller wants in each place; Empty takes the value as it comes.
-using Wanted = std::array<Kind, valueCount>;
-inline constexpr Wanted asTheyCome{};
+// Where the settings live, found once when the program starts (settingsPaths).
+struct Paths {
+    // The user's own file. Every save goes here, and it is read as soon as
+    // anything is there.
+    std::string own;
+    // The file read while the user has none of their own (see settingsPaths),
+    // or empty.
+    std::string shared;
 
-// A value converted to the kind wanted (Empty: unchanged). Throws ValueError.
-Value convertTo(const Value& value, Kind wanted);
+    // The file to read now.
+    std::string readFrom() const;
+    const std::string& saveTo() const { return own; }
+};
 
-// The directory that stands for the system's configuration directory, as last
-// found by settingsPath(); empty when none could be found.
-extern std::string configDir;
+// On POSIX systems the user's own file is tarvelin.dat in configDirFrom's
+// directory, and the shared one the first regular file tarvelin.dat along
+// $XDG_CONFIG_DIRS (default /etc/xdg), an administrator's. Windows:
+// file_windows.cpp.
+Paths settingsPaths();
 
-// Finds the configuration directory ($XDG_CONFIG_HOME when set and absolute,
-// else $HOME/.config, else the user database's home followed by /.config),
-// stores it in configDir and returns the file to read: configDir +
-// "/tarvelin.dat", or when that does not exist the first tarvelin.dat along
-// $XDG_CONFIG_DIRS (default /etc/xdg). On Windows: file_windows.cpp.
-std::string settingsPath();
+// The user's configuration directory: $XDG_CONFIG_HOME when set and absolute,
+// else $HOME/.config, else the home the user database gives followed by
+// /.config; empty when there is none. The user database is asked only when
+// neither variable serves, as looking a user up may take a name service's
+// time.
+std::string configDirFrom(const char* xdgConfigHome, const char* home,
+                          const std::function<const char*()>& userDatabaseHome);
 
-// The choice settingsPath() makes, from its three inputs (any may be null).
-std::string configDirFrom(const char* xdgConfigHome, const char* home, const char* passwdHome);
+// Reads the values of the file in order, as readSettings does but before they
+// become the record; true when all thirteen were read. A path that is not a
+// regular file, or a file larger than maxFileSize, stores nothing.
+bool readValues(const std::string& path, Values& into, const Wanted& wanted = asTheyCome);
 
-// Reads the thirteen values in order, storing each in `into` as soon as it is
-// read. Returns true when all thirteen were read; on false the values read
-// before the failure stay stored. A value that cannot be converted to the
-// kind `wanted` for its place is a failure of that value. A path that is not
-// a regular file, or a file larger than maxFileSize, stores nothing.
-bool readSettings(const std::string& path, Values& into, const Wanted& wanted = asTheyCome);
+// Reads the file whole. A file that cannot be read gives the defaults and no
+// values.
+SettingsRead readSettings(const std::string& path);
 
-// Parses the bytes of a settings file as readSettings does (for tests and the
-// fuzzer). Returns the number of values stored.
-std::size_t parseSettings(std::string_view bytes, Values& into, const Wanted& wanted = asTheyCome);
-
-// The exact bytes writeSettings puts in the file.
+// The exact bytes writeSettings puts in the file. A ValueError when the font
+// size (or a number as password flag) is not finite.
 std::string formatSettings(const Settings& s);
 
 // Replaces the file atomically (temporary file in the same directory, flushed,

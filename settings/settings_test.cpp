@@ -102,25 +102,6 @@ std::vector<std::string> namesIn(const fs::path& dir) {
     return {names.begin(), names.end()};
 }
 
-// The record as the dialog takes it from values read with dialogWants.
-Settings fromValues(const Values& v) {
-    Settings s;
-    s.message = v[0].toText();
-    s.titleBar = v[1].toText();
-    s.fontName = v[2].toText();
-    s.fontSize = v[3].toSingle();
-    s.fontBold = v[4].toBoolean();
-    s.fontItalic = v[5].toBoolean();
-    s.fontUnderline = v[6].toBoolean();
-    s.fontStrikethru = v[7].toBoolean();
-    s.foreColor = v[8].toLong();
-    s.passFlag = v[9];
-    s.password = v[10].toText();
-    s.autoDisappear = v[11].toBoolean();
-    s.interval = v[12].toText();
-    return s;
-}
-
 void expectSameSettings(const Settings& actual, const Settings& expected) {
     EXPECT_EQ(actual.message, expected.message);
     EXPECT_EQ(actual.titleBar, expected.titleBar);
@@ -345,12 +326,13 @@ TEST_F(SettingsFiles, RoundTripsRecords) {
     for (const Settings& record : roundTripRecords()) {
         SCOPED_TRACE(settings::formatSettings(record));
         settings::writeSettings(path, record);
-        Values values;
-        ASSERT_TRUE(settings::readSettings(path, values, dialogWants));
-        expectSameSettings(fromValues(values), record);
+        const settings::SettingsRead read = settings::readSettings(path);
+        ASSERT_TRUE(read.complete());
+        EXPECT_EQ(read.taken.count(), settings::valueCount);
+        expectSameSettings(read.settings, record);
         // As they come, texts are texts and numbers numbers.
         Values raw;
-        ASSERT_TRUE(settings::readSettings(path, raw));
+        ASSERT_TRUE(settings::readValues(path, raw));
         EXPECT_EQ(raw[0], Value(record.message));
         EXPECT_EQ(raw[3].kind(), Kind::Number);
         EXPECT_EQ(raw[8], Value(static_cast<double>(record.foreColor)));
@@ -381,7 +363,7 @@ std::string joinLines(std::size_t count, std::string_view end = "\r\n") {
 TEST_F(SettingsFiles, TwelveValuesFailButKeepWhatWasRead) {
     writeBytes(path, joinLines(12));
     Values values = untouchedValues();
-    EXPECT_FALSE(settings::readSettings(path, values, dialogWants));
+    EXPECT_FALSE(settings::readValues(path, values, dialogWants));
     for (std::size_t i = 0; i < 12; ++i) {
         EXPECT_EQ(values[i], simpleValues[i]) << i;
     }
@@ -391,20 +373,20 @@ TEST_F(SettingsFiles, TwelveValuesFailButKeepWhatWasRead) {
 TEST_F(SettingsFiles, ThirteenValuesLoad) {
     writeBytes(path, joinLines(13));
     Values values = untouchedValues();
-    EXPECT_TRUE(settings::readSettings(path, values, dialogWants));
+    EXPECT_TRUE(settings::readValues(path, values, dialogWants));
     EXPECT_EQ(values, simpleValues);
 }
 
 TEST_F(SettingsFiles, FourteenValuesLoadAndTheRestIsIgnored) {
     writeBytes(path, joinLines(13) + "\"one too many\"\r\n");
     Values values = untouchedValues();
-    EXPECT_TRUE(settings::readSettings(path, values, dialogWants));
+    EXPECT_TRUE(settings::readValues(path, values, dialogWants));
     EXPECT_EQ(values, simpleValues);
 }
 
 TEST_F(SettingsFiles, AMissingFileStoresNothing) {
     Values values = untouchedValues();
-    EXPECT_FALSE(settings::readSettings(path, values));
+    EXPECT_FALSE(settings::readValues(path, values));
     EXPECT_EQ(values, untouchedValues());
 }
 
@@ -415,7 +397,7 @@ TEST_F(SettingsFiles, AMissingFileStoresNothing) {
 std::optional<bool> readWithin(std::chrono::seconds patience, const std::string& path,
                                Values& values) {
     auto reading =
-        std::async(std::launch::async, [&] { return settings::readSettings(path, values); });
+        std::async(std::launch::async, [&] { return settings::readValues(path, values); });
     if (reading.wait_for(patience) == std::future_status::ready) {
         return reading.get();
     }
@@ -484,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsPathHolds, testing::ValuesIn(notFiles),
 TEST_F(SettingsFiles, AFileAtTheLimitLoads) {
     writeBytes(path, paddedFile(settings::maxFileSize));
     Values values = untouchedValues();
-    EXPECT_TRUE(settings::readSettings(path, values, dialogWants));
+    EXPECT_TRUE(settings::readValues(path, values, dialogWants));
     EXPECT_EQ(values, simpleValues);
 }
 
@@ -663,7 +645,7 @@ TEST(ParseSettings, CommasAndLineEndsSeparateValues) {
 TEST_F(SettingsFiles, ReadsWindows1252Files) {
     writeBytes(path, "\"\xE9\x80\"\r\n" + joinLines(13).substr(simpleLines[0].size() + 2));
     Values values;
-    ASSERT_TRUE(settings::readSettings(path, values, dialogWants));
+    ASSERT_TRUE(settings::readValues(path, values, dialogWants));
     EXPECT_EQ(values[0], Value("é€"));
     EXPECT_EQ(values[1], Value("Tarvelin"));
 }
@@ -866,7 +848,7 @@ TEST_F(SettingsFiles, AValueOfTheWrongKindFailsThere) {
     Wanted wanted = dialogWants;
     wanted[0] = Kind::Number; // "Hello" is no number
     Values values = untouchedValues();
-    EXPECT_FALSE(settings::readSettings(path, values, wanted));
+    EXPECT_FALSE(settings::readValues(path, values, wanted));
     EXPECT_EQ(values, untouchedValues());
 }
 
@@ -1040,49 +1022,58 @@ TEST(ValueConversion, ToLongRoundsHalfToEven) {
 // ---- the path -------------------------------------------------------------------
 
 #ifndef _WIN32
-TEST(ConfigDir, ChoosesByEnvironment) {
+// The user database is asked only when neither variable gives a directory.
+TEST(ConfigDir, ChoosesByEnvironmentAndAsksTheUserDatabaseLast) {
     struct Case {
         const char* xdg;
         const char* home;
         const char* passwdHome;
         std::string expected;
+        bool asksUserDatabase;
     };
     const std::vector<Case> cases = {
-        {"/x/cfg", "/home/a", "/home/p", "/x/cfg"},
-        {"/x/cfg/", "/home/a", "/home/p", "/x/cfg"},
-        {"/x/cfg//", nullptr, nullptr, "/x/cfg"},
-        {"/", "/home/a", nullptr, "/"},
-        {"//", "/home/a", nullptr, "/"},
-        {"relative/cfg", "/home/a", "/home/p", "/home/a/.config"},
-        {"", "/home/a", "/home/p", "/home/a/.config"},
-        {nullptr, "/home/a", "/home/p", "/home/a/.config"},
-        {nullptr, "/home/a/", nullptr, "/home/a/.config"},
-        {nullptr, "/", nullptr, "/.config"},
-        {nullptr, "", "/home/p", "/home/p/.config"},
-        {nullptr, nullptr, "/home/p", "/home/p/.config"},
-        {"rel", nullptr, "/home/p/", "/home/p/.config"},
-        {nullptr, nullptr, "/", "/.config"},
-        {nullptr, nullptr, "", ""},
-        {nullptr, nullptr, nullptr, ""},
-        {"", "", "", ""},
-        {"relative", "", nullptr, ""},
+        {"/x/cfg", "/home/a", "/home/p", "/x/cfg", false},
+        {"/x/cfg/", "/home/a", "/home/p", "/x/cfg", false},
+        {"/x/cfg//", nullptr, nullptr, "/x/cfg", false},
+        {"/", "/home/a", nullptr, "/", false},
+        {"//", "/home/a", nullptr, "/", false},
+        {"relative/cfg", "/home/a", "/home/p", "/home/a/.config", false},
+        {"", "/home/a", "/home/p", "/home/a/.config", false},
+        {nullptr, "/home/a", "/home/p", "/home/a/.config", false},
+        {nullptr, "/home/a/", nullptr, "/home/a/.config", false},
+        {nullptr, "/", nullptr, "/.config", false},
+        {nullptr, "", "/home/p", "/home/p/.config", true},
+        {nullptr, nullptr, "/home/p", "/home/p/.config", true},
+        {"rel", nullptr, "/home/p/", "/home/p/.config", true},
+        {nullptr, nullptr, "/", "/.config", true},
+        {nullptr, nullptr, "", "", true},
+        {nullptr, nullptr, nullptr, "", true},
+        {"", "", "", "", true},
+        {"relative", "", nullptr, "", true},
     };
     for (const Case& c : cases) {
         const auto show = [](const char* s) {
             return s != nullptr ? '"' + std::string(s) + '"' : std::string("null");
         };
-        EXPECT_EQ(settings::configDirFrom(c.xdg, c.home, c.passwdHome), c.expected)
-            << show(c.xdg) << ", " << show(c.home) << ", " << show(c.passwdHome);
+        SCOPED_TRACE(show(c.xdg) + ", " + show(c.home) + ", " + show(c.passwdHome));
+        int asked = 0;
+        EXPECT_EQ(settings::configDirFrom(c.xdg, c.home,
+                                          [&] {
+                                              ++asked;
+                                              return c.passwdHome;
+                                          }),
+                  c.expected);
+        EXPECT_EQ(asked, c.asksUserDatabase ? 1 : 0);
     }
 }
 
 class EnvironmentVariable {
   public:
-    EnvironmentVariable(const char* name, const char* value) : name_(name) {
+    EnvironmentVariable(const char* name, const std::string& value) : name_(name) {
         if (const char* old = std::getenv(name)) {
             old_ = old;
         }
-        ::setenv(name, value, 1);
+        ::setenv(name, value.c_str(), 1);
     }
     EnvironmentVariable(const EnvironmentVariable&) = delete;
     EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
@@ -1099,42 +1090,63 @@ class EnvironmentVariable {
     std::optional<std::string> old_;
 };
 
-TEST(SettingsPath, UsesXdgConfigHome) {
-    const EnvironmentVariable xdg("XDG_CONFIG_HOME", "/tmp/tarvelin-config/");
-    EXPECT_EQ(settings::settingsPath(), "/tmp/tarvelin-config/tarvelin.dat");
-    EXPECT_EQ(settings::configDir, "/tmp/tarvelin-config");
+// The environment points into a temporary directory of the test's own; a test
+// changes a variable for its own length.
+class SettingsPaths : public SettingsFiles {
+  protected:
+    void SetUp() override {
+        SettingsFiles::SetUp();
+        for (const char* sub : {"config", "xdg", "home"}) {
+            fs::create_directory(dir / sub);
+        }
+        xdgConfigHome.emplace("XDG_CONFIG_HOME", in("config"));
+        xdgConfigDirs.emplace("XDG_CONFIG_DIRS", in("xdg"));
+        home.emplace("HOME", in("home"));
+    }
+    std::string in(const std::string& sub) const { return (dir / sub).string(); }
+
+    std::optional<EnvironmentVariable> xdgConfigHome;
+    std::optional<EnvironmentVariable> xdgConfigDirs;
+    std::optional<EnvironmentVariable> home;
+};
+
+TEST_F(SettingsPaths, ChooseTheUsersOwnFileByTheEnvironment) {
+    const struct {
+        std::string xdgConfigHome;
+        std::string home;
+        std::string own;
+    } cases[] = {
+        {in("config") + "/", in("home"), in("config") + "/tarvelin.dat"},
+        {"not/absolute", in("home"), in("home") + "/.config/tarvelin.dat"},
+        {"/", in("home"), "/tarvelin.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xdgConfigHome);
+        const EnvironmentVariable xdg("XDG_CONFIG_HOME", c.xdgConfigHome);
+        const EnvironmentVariable home("HOME", c.home);
+        const settings::Paths paths = settings::settingsPaths();
+        EXPECT_EQ(paths.own, c.own);
+        EXPECT_EQ(paths.saveTo(), c.own);
+        EXPECT_EQ(paths.shared, "");
+        EXPECT_EQ(paths.readFrom(), c.own);
+    }
 }
 
-TEST(SettingsPath, AtTheRootThereIsNoDoubleSlash) {
-    const EnvironmentVariable xdg("XDG_CONFIG_HOME", "/");
-    EXPECT_EQ(settings::settingsPath(), "/tarvelin.dat");
-    EXPECT_EQ(settings::configDir, "/");
-}
-
-TEST(SettingsPath, FallsBackToHome) {
-    const EnvironmentVariable xdg("XDG_CONFIG_HOME", "not/absolute");
-    const EnvironmentVariable home("HOME", "/home/someone");
-    EXPECT_EQ(settings::settingsPath(), "/home/someone/.config/tarvelin.dat");
-    EXPECT_EQ(settings::configDir, "/home/someone/.config");
-}
-
-TEST(SettingsPath, WithoutTheirOwnFileUsersReadTheFirstAlongXdgConfigDirs) {
-    const fs::path dir = fs::temp_directory_path() / ("tarvelin-xdg-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "home");
+TEST_F(SettingsPaths, WithoutTheirOwnFileUsersReadTheFirstAlongXdgConfigDirs) {
     fs::create_directories(dir / "b" / "tarvelin.dat"); // not a file: passed over
     fs::create_directories(dir / "c");
     fs::create_directories(dir / "d");
     writeBytes(dir / "c" / "tarvelin.dat", "site");
     writeBytes(dir / "d" / "tarvelin.dat", "later");
-    const std::string dirs = "relative:" + (dir / "a").string() + ":" + (dir / "b").string() +
-                             "::" + (dir / "c").string() + ":" + (dir / "d").string();
-    const EnvironmentVariable xdg("XDG_CONFIG_HOME", (dir / "home").c_str());
-    const EnvironmentVariable xdgDirs("XDG_CONFIG_DIRS", dirs.c_str());
-    EXPECT_EQ(settings::settingsPath(), (dir / "c" / "tarvelin.dat").string());
-    EXPECT_EQ(settings::configDir, (dir / "home").string()) << "saves go to the user's own";
-    writeBytes(dir / "home" / "tarvelin.dat", "own");
-    EXPECT_EQ(settings::settingsPath(), (dir / "home" / "tarvelin.dat").string());
-    fs::remove_all(dir);
+    const EnvironmentVariable xdgDirs("XDG_CONFIG_DIRS", "relative:" + in("a") + ":" + in("b") +
+                                                             "::" + in("c") + ":" + in("d"));
+    const settings::Paths paths = settings::settingsPaths();
+    EXPECT_EQ(paths.shared, in("c") + "/tarvelin.dat");
+    EXPECT_EQ(paths.readFrom(), paths.shared);
+    EXPECT_EQ(paths.saveTo(), in("config") + "/tarvelin.dat") << "saves go to the user's own";
+    // Once the user has a file, that is read, even when it cannot be.
+    fs::create_directory(dir / "config" / "tarvelin.dat");
+    EXPECT_EQ(paths.readFrom(), paths.saveTo());
 }
 #endif
 

@@ -1,6 +1,10 @@
-// The about box and how it pauses the welcome window's close timer.
+// The about box and how it pauses the welcome window's closing, also while
+// the settings dialog decides about closing.
 #include "forms/about_box.h"
+#include "forms/settings_dialog.h"
 #include "tests/form_fixture.h"
+
+#include <vector>
 
 namespace tests {
 namespace {
@@ -33,7 +37,6 @@ TEST_F(AboutBox, ShowsItsDesign) {
 TEST_F(AboutBox, PausesTheRunningTimerAndOkResumesItsFullInterval) {
     auto& f = startWithTimer();
     auto& a = openAbout();
-    EXPECT_TRUE(a.pausedTheTimer);
     EXPECT_FALSE(f.closeTimer.enabled());
     tk.tick(f.closeTimer);
     EXPECT_FALSE(tk.ended()) << "no close while the about box is open";
@@ -47,11 +50,11 @@ TEST_F(AboutBox, PausesTheRunningTimerAndOkResumesItsFullInterval) {
 }
 
 TEST_F(AboutBox, LeavesADisabledTimerDisabled) {
+    auto lines = fullFile();
+    lines[11] = "#FALSE#";
+    writeFile(lines);
     auto& f = start();
-    f.closeTimer.setEnabled(false);
-    auto& a = openAbout();
-    EXPECT_FALSE(a.pausedTheTimer);
-    tk.click(a.okButton);
+    tk.click(openAbout().okButton);
     EXPECT_FALSE(f.closeTimer.enabled());
 }
 
@@ -73,14 +76,130 @@ TEST_F(AboutBox, ClosingByTheFrameDoesNotResumeTheTimer) {
 }
 
 TEST_F(AboutBox, AboutWhileOpenOnlyBringsItForward) {
-    auto& f = startWithTimer();
+    startWithTimer();
     auto& a = openAbout();
-    f.closeTimer.setEnabled(false); // as the settings gate would
-    auto& again = openAbout();
-    EXPECT_EQ(&again, &a);
-    EXPECT_TRUE(again.pausedTheTimer) << "the load does not run again";
+    EXPECT_EQ(&openAbout(), &a);
     EXPECT_EQ(tk.windowsCreated, 2);
 }
+
+// ---- Orders of the about box and the settings dialog ----------------------------
+
+// What the user does; the settings dialog's OK leaves On with 3 seconds or
+// Off, and Settings alone opens the dialog through the gate.
+enum class Act { About, AboutOk, AboutByFrame, Settings, SettingsOkOn, SettingsOkOff };
+
+struct Step {
+    Act act;
+    bool closes;  // whether the close timer runs afterwards
+    int interval; // and its interval
+};
+
+struct Order {
+    const char* name;
+    std::vector<Step> steps;
+};
+void PrintTo(const Order& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AboutBoxOrder : public AboutBox, public ::testing::WithParamInterface<Order> {
+  protected:
+    void play(Act act) {
+        switch (act) {
+        case Act::About:
+            openAbout();
+            break;
+        case Act::AboutOk:
+            tk.click(welcome->aboutBox->okButton);
+            break;
+        case Act::AboutByFrame:
+            tk.closeByFrame(*welcome->aboutBox->window);
+            break;
+        case Act::Settings:
+            tk.click(welcome->settingsCommand);
+            break;
+        case Act::SettingsOkOn:
+        case Act::SettingsOkOff: {
+            tk.click(welcome->settingsCommand);
+            auto& d = *welcome->settingsDialog;
+            tk.click(act == Act::SettingsOkOn ? d.autoCloseOn : d.autoCloseOff);
+            tk.type(d.intervalText, "3");
+            tk.click(d.okButton);
+            ASSERT_FALSE(d.window->visible()) << "saved";
+            break;
+        }
+        }
+    }
+};
+
+// Starting with auto-close On after 2 seconds. While an about box is open the
+// program never closes by itself; its OK follows the dialog's last OK.
+TEST_P(AboutBoxOrder, ClosesOnlyWithNoAboutBoxOpen) {
+    auto& f = startWithTimer();
+    for (std::size_t i = 0; i < GetParam().steps.size(); ++i) {
+        const Step& step = GetParam().steps[i];
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        play(step.act);
+        EXPECT_EQ(f.closeTimer.enabled(), step.closes);
+        EXPECT_EQ(f.closeTimer.interval(), step.interval);
+        if (!step.closes) {
+            tk.tick(f.closeTimer);
+            ASSERT_FALSE(tk.ended());
+        }
+    }
+    if (GetParam().steps.back().closes) {
+        tk.tick(f.closeTimer);
+        EXPECT_TRUE(tk.ended());
+        EXPECT_EQ(tk.exitStatus, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AboutBoxOrder,
+                         ::testing::Values(Order{"AboutThenSettingsOkOn",
+                                                 {{Act::About, false, 2000},
+                                                  {Act::SettingsOkOn, false, 3000},
+                                                  {Act::AboutOk, true, 3000}}},
+                                           Order{"AboutThenSettingsOkOff",
+                                                 {{Act::About, false, 2000},
+                                                  {Act::SettingsOkOff, false, 2000},
+                                                  {Act::AboutOk, false, 2000}}},
+                                           Order{"AboutThenSettingsOkOnThenOff",
+                                                 {{Act::About, false, 2000},
+                                                  {Act::SettingsOkOn, false, 3000},
+                                                  {Act::SettingsOkOff, false, 3000},
+                                                  {Act::AboutOk, false, 3000}}},
+                                           Order{"OffThenAboutThenSettingsOkOn",
+                                                 {{Act::SettingsOkOff, false, 2000},
+                                                  {Act::About, false, 2000},
+                                                  {Act::SettingsOkOn, false, 3000},
+                                                  {Act::AboutOk, true, 3000}}},
+                                           Order{"SettingsOkOnThenAbout",
+                                                 {{Act::SettingsOkOn, true, 3000},
+                                                  {Act::About, false, 3000},
+                                                  {Act::AboutOk, true, 3000}}},
+                                           Order{"SettingsOkOffThenAbout",
+                                                 {{Act::SettingsOkOff, false, 2000},
+                                                  {Act::About, false, 2000},
+                                                  {Act::AboutOk, false, 2000}}},
+                                           Order{"AboutTwice",
+                                                 {{Act::About, false, 2000},
+                                                  {Act::About, false, 2000},
+                                                  {Act::AboutOk, true, 2000}}},
+                                           Order{"AboutAgainAfterItsOk",
+                                                 {{Act::About, false, 2000},
+                                                  {Act::AboutOk, true, 2000},
+                                                  {Act::About, false, 2000},
+                                                  {Act::AboutOk, true, 2000}}},
+                                           Order{"AboutThenTheGateThenAboutOk",
+                                                 {{Act::About, false, 2000},
+                                                  {Act::Settings, false, 2000},
+                                                  {Act::AboutOk, true, 2000}}},
+                                           Order{"AboutClosedByFrameThenSettingsOkOn",
+                                                 {{Act::About, false, 2000},
+                                                  {Act::SettingsOkOn, false, 3000},
+                                                  {Act::AboutByFrame, false, 3000},
+                                                  {Act::SettingsOkOn, true, 3000}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tests

@@ -1,5 +1,7 @@
 #include "tests/form_fixture.h"
 
+#include "settings/test_dir.h"
+
 #include <cstdlib>
 #ifdef _WIN32
 #include <windows.h>
@@ -9,26 +11,19 @@
 
 namespace tests {
 
+// The program is given the paths; the environment points into the folder
+// too, so that nothing of the machine's own settings can reach a test.
+FormTest::FormTest() : dir(settings::test::makeTempDir()), file(dir / "config" / "tarvelin.dat") {
+    paths.own = file.string();
 #ifdef _WIN32
-// %APPDATA% and %LOCALAPPDATA% in the temporary directory: the file is
-// %APPDATA%\Tarvelin\tarvelin.dat, and no older file elsewhere is found.
-FormTest::FormTest() {
-    dir = std::filesystem::temp_directory_path() /
-          ("tarvelin-forms-" + std::to_string(GetCurrentProcessId()) + "-" +
-           std::to_string(GetTickCount64()));
-    std::filesystem::create_directories(dir / "Tarvelin");
-    file = dir / "Tarvelin" / "tarvelin.dat";
     SetEnvironmentVariableW(L"APPDATA", dir.wstring().c_str());
     SetEnvironmentVariableW(L"LOCALAPPDATA", dir.wstring().c_str());
-}
 #else
-FormTest::FormTest() {
-    char name[] = "/tmp/tarvelin-forms-XXXXXX";
-    dir = mkdtemp(name);
-    file = dir / "tarvelin.dat";
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-}
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", (dir / "xdg").c_str(), 1);
+    setenv("HOME", (dir / "home").c_str(), 1);
 #endif
+}
 
 FormTest::~FormTest() {
     welcome.reset();
@@ -36,6 +31,7 @@ FormTest::~FormTest() {
 }
 
 void FormTest::writeFile(const std::vector<std::string>& lines) const {
+    std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     for (const auto& line : lines) {
         out << line << "\r\n";
@@ -50,7 +46,7 @@ std::string FormTest::fileBytes() const {
 }
 
 forms::WelcomeWindow& FormTest::start() {
-    welcome = std::make_unique<forms::WelcomeWindow>(tk);
+    welcome = std::make_unique<forms::WelcomeWindow>(tk, paths);
     welcome->show();
     return *welcome;
 }

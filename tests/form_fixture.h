@@ -1,5 +1,6 @@
-// What every form test stands on: a temporary configuration directory that
-// the settings path points into, a fake toolkit, and the welcome window.
+// What every form test stands on: a temporary folder that holds the settings
+// file and stands for every configuration directory the environment names,
+// a fake toolkit, and the welcome window.
 #pragma once
 
 #include "forms/welcome_window.h"
@@ -23,11 +24,12 @@ class FormTest : public ::testing::Test {
     std::string fileBytes() const;
     bool fileExists() const { return std::filesystem::exists(file); }
 
-    // Starts the program: loads the welcome window.
+    // Starts the program: loads the welcome window with `paths`.
     forms::WelcomeWindow& start();
 
     std::filesystem::path dir;
-    std::filesystem::path file;
+    std::filesystem::path file; // the user's own
+    settings::Paths paths;
     toolkit::fake::FakeToolkit tk;
     std::unique_ptr<forms::WelcomeWindow> welcome;
 };

@@ -343,10 +343,10 @@ TEST_F(SettingsDialog, NewPasswordIsTypedTwiceMaskedAndStoredAsAHash) {
         EXPECT_EQ(p.echo, Echo::Password);
     }
     EXPECT_EQ(tk.messages.size(), 1U) << "the mismatch is reported";
-    settings::Values line;
-    ASSERT_TRUE(settings::readSettings(file.string(), line));
-    EXPECT_EQ(line[9], settings::passwordSet);
-    const auto stored = line[10].toText();
+    const settings::SettingsRead saved = settings::readSettings(file.string());
+    ASSERT_TRUE(saved.complete());
+    EXPECT_EQ(saved.settings.passFlag, settings::passwordSet);
+    const std::string& stored = saved.settings.password;
     EXPECT_EQ(stored.find("second"), std::string::npos) << "never in the clear";
     EXPECT_TRUE(settings::passwordMatches("second", stored));
     EXPECT_FALSE(settings::passwordMatches("first", stored));
@@ -358,10 +358,10 @@ TEST_F(SettingsDialog, CancelAtTheNewPasswordPromptMeansAnEmptyPassword) {
     d.usePassword.setValue(CheckBox::checked);
     tk.inputAnswers = {""};
     tk.click(d.okButton);
-    settings::Values line;
-    ASSERT_TRUE(settings::readSettings(file.string(), line));
-    EXPECT_EQ(line[9], settings::passwordSet);
-    EXPECT_TRUE(settings::passwordMatches("", line[10].toText()));
+    const settings::SettingsRead saved = settings::readSettings(file.string());
+    ASSERT_TRUE(saved.complete());
+    EXPECT_EQ(saved.settings.passFlag, settings::passwordSet);
+    EXPECT_TRUE(settings::passwordMatches("", saved.settings.password));
 }
 
 TEST_F(SettingsDialog, CancelAtTheConfirmPromptCancelsTheOk) {
@@ -500,7 +500,7 @@ TEST_P(SettingsDialogUntakableValue, LeavesOnlyItsOwnControlAtTheDesignValue) {
     }
     settings::Values saved;
     settings::Values expected;
-    ASSERT_TRUE(settings::readSettings(file.string(), saved));
+    ASSERT_TRUE(settings::readValues(file.string(), saved));
     ASSERT_EQ(settings::parseSettings(expectedBytes, expected), settings::valueCount);
     for (std::size_t i = 0; i < settings::valueCount; ++i) {
         if (i != 10) {

@@ -21,7 +21,7 @@ TEST_F(WelcomeWindow, FirstStartShowsTheDesignAndStaysUntilOk) {
     EXPECT_EQ(f.message.font(), designFont);
     EXPECT_TRUE(f.closeTimer.enabled());
     EXPECT_EQ(f.closeTimer.interval(), 0);
-    EXPECT_EQ(f.passFlag, "");
+    EXPECT_FALSE(f.usesPassword);
     EXPECT_EQ(f.password, "");
 
     tk.tick(f.closeTimer);
@@ -41,7 +41,7 @@ TEST_F(WelcomeWindow, AppliesAFullFile) {
     EXPECT_EQ(f.message.foreColor(), 255);
     EXPECT_TRUE(f.closeTimer.enabled());
     EXPECT_EQ(f.closeTimer.interval(), 2000);
-    EXPECT_EQ(f.passFlag, "False") << "a Boolean read as text never equals \"true\"";
+    EXPECT_FALSE(f.usesPassword) << "line 10 is the Boolean False";
 
     tk.tick(f.closeTimer);
     EXPECT_TRUE(tk.ended());
@@ -69,7 +69,7 @@ TEST_F(WelcomeWindow, PartialFileKeepsTheDesignButRemembersThePassword) {
     EXPECT_EQ(f.message.caption(), designMessage);
     EXPECT_EQ(f.message.font(), designFont);
     EXPECT_EQ(f.closeTimer.interval(), 0);
-    EXPECT_EQ(f.passFlag, "true");
+    EXPECT_TRUE(f.usesPassword);
     EXPECT_EQ(f.password, "secret");
 }
 
