@@ -30,9 +30,9 @@ FormTest::~FormTest() {
     std::filesystem::remove_all(dir);
 }
 
-void FormTest::writeFile(const std::vector<std::string>& lines) const {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
+void FormTest::writeFile(const std::vector<std::string>& lines, const std::filesystem::path& to) {
+    std::filesystem::create_directories(to.parent_path());
+    std::ofstream out(to, std::ios::binary);
     for (const auto& line : lines) {
         out << line << "\r\n";
     }

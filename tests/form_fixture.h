@@ -19,8 +19,10 @@ class FormTest : public ::testing::Test {
     FormTest();
     ~FormTest() override;
 
-    // Writes the settings file, each line followed by CR LF.
-    void writeFile(const std::vector<std::string>& lines) const;
+    // Writes the user's own settings file (or another), each line followed
+    // by CR LF.
+    void writeFile(const std::vector<std::string>& lines) const { writeFile(lines, file); }
+    static void writeFile(const std::vector<std::string>& lines, const std::filesystem::path& to);
     std::string fileBytes() const;
     bool fileExists() const { return std::filesystem::exists(file); }
 

@@ -171,6 +171,26 @@ TEST_F(SettingsDialog, CancelDiscardsTheDialogAndWritesNothing) {
     EXPECT_EQ(openDialog().messageText.text(), "Good morning\r\nfriend") << "loaded afresh";
 }
 
+// An administrator's file is read until the user saves their own; from then
+// on the user's own is read, though the places were found at start.
+TEST_F(SettingsDialog, ReadsTheSharedFileUntilTheUserSavesTheirOwn) {
+    const auto shared = dir / "xdg" / "tarvelin.dat";
+    writeFile(fullFile(), shared);
+    const auto sharedSize = std::filesystem::file_size(shared);
+    paths.shared = shared.string();
+    auto& f = start();
+    EXPECT_EQ(f.window->caption(), "Hello");
+    auto& d = openDialog();
+    EXPECT_EQ(d.messageText.text(), "Good morning\r\nfriend");
+    tk.type(d.messageText, "mine");
+    tk.click(d.okButton);
+    ASSERT_TRUE(fileExists()) << "saved to the user's own";
+    EXPECT_EQ(std::filesystem::file_size(shared), sharedSize) << "left as it was";
+
+    tk.click(openDialog().cancelButton);
+    EXPECT_EQ(openDialog().messageText.text(), "mine") << "loaded afresh from the user's own";
+}
+
 TEST_F(SettingsDialog, ClosingByTheFrameIsLikeCancel) {
     writeFile(fullFile());
     auto& f = start();
