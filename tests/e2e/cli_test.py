@@ -11,6 +11,7 @@ import tempfile
 import unittest
 
 from e2e_test import settings_lines
+from harness import own_folders
 
 PROGRAM = None
 VERSION = None
@@ -18,11 +19,12 @@ VERSION = None
 
 class CommandLine(unittest.TestCase):
     def setUp(self):
-        self.config = tempfile.mkdtemp(prefix="tarvelin-cli-")
-        self.addCleanup(shutil.rmtree, self.config, ignore_errors=True)
+        folder = tempfile.mkdtemp(prefix="tarvelin-cli-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        self.env["XDG_CONFIG_HOME"] = self.config
+        self.env.update(own_folders(folder))
+        self.config = self.env["XDG_CONFIG_HOME"]
 
     def run_program(self, *args):
         return subprocess.run([PROGRAM, *args], env=self.env, capture_output=True, text=True,

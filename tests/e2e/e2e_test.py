@@ -84,10 +84,7 @@ class WelcomeWindow(E2ETest):
         self.s.key(w, "alt+s")
         d = self.s.wait_for_title("Settings", timeout=5)
         self.s.click_at_twips(d, SETTINGS_WIDTH, *SETTINGS_OK_CENTRE)
-        deadline = time.monotonic() + 5
-        while self.s.running() and d in self.s.windows() and time.monotonic() < deadline:
-            time.sleep(0.1)
-        self.assertNotIn(d, self.s.windows(), "the dialog's OK hides it")
+        self.s.wait_until_hidden(d)
         self.assertEqual(self.s.net_wm_name(w), "")
         self.assertEqual(self.s.read_settings().split("\r\n")[1], '""')
 
@@ -164,6 +161,24 @@ class AboutBox(E2ETest):
         a = self.s.wait_for_title("Tarvelin", timeout=5)
         time.sleep(4)
         self.assertTrue(self.s.running(), "paused while the about box is open")
+        self.s.key(a, "Return")
+        closed = time.monotonic()
+        self.assertEqual(self.s.exit_status(8), 0)
+        self.assertGreater(time.monotonic() - closed, 1.0)
+
+    def test_settings_ok_while_it_is_open_waits_for_its_ok(self):
+        """The settings dialog's OK with auto-close on after 2 seconds, while
+        the about box is open: the window stays until the about box's OK, then
+        closes by its timer."""
+        self.s.write_settings(settings_lines(seconds="2"))
+        w = self.s.start()
+        self.s.key(w, "alt+a")
+        a = self.s.wait_for_title("Tarvelin", timeout=5)
+        self.s.key(w, "alt+s")
+        d = self.s.wait_for_title("Settings", timeout=5)
+        self.s.click_at_twips(d, SETTINGS_WIDTH, *SETTINGS_OK_CENTRE)
+        self.s.wait_until_hidden(d)
+        self.assertIsNone(self.s.exit_status(4), "ended with the about box open")
         self.s.key(a, "Return")
         closed = time.monotonic()
         self.assertEqual(self.s.exit_status(8), 0)

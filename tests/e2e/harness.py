@@ -1,7 +1,8 @@
 """Runs the real program on a virtual X display and plays its user.
 
-Each desktop starts its own Xvfb (on a free display it picks itself), gives
-the program a temporary configuration directory, and drives it with xdotool.
+Each desktop starts its own Xvfb (on a free display it picks itself), points
+XDG_CONFIG_HOME, XDG_CONFIG_DIRS and HOME at temporary folders of its own (so
+no settings of the machine reach the program), and drives it with xdotool.
 
 A Windows program (a path ending in .exe) runs under Wine through
 scripts/wine-run.sh, in the prefix $WINEPREFIX (made once and shared by the
@@ -28,13 +29,26 @@ def runnable(program):
     return subprocess.run([WINE_RUN, "--check", program]).returncode == 0
 
 
+def own_folders(folder):
+    """The environment that keeps a run of the program to `folder`: its
+    configuration directory, the administrator's and its home, each made
+    there."""
+    env = {}
+    for name, sub in (("XDG_CONFIG_HOME", "config"), ("XDG_CONFIG_DIRS", "xdg"),
+                      ("HOME", "home")):
+        env[name] = os.path.join(folder, sub)
+        os.makedirs(env[name], exist_ok=True)
+    return env
+
+
 class Desktop:
     def __init__(self, program):
         self.program = program
-        self.config = tempfile.mkdtemp(prefix="tarvelin-e2e-")
+        self.folder = tempfile.mkdtemp(prefix="tarvelin-e2e-")
+        self.config = os.path.join(self.folder, "config")
         self.xvfb, self.display = self._start_xvfb()
-        self.env = dict(os.environ, DISPLAY=self.display, XDG_CONFIG_HOME=self.config,
-                        QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
+                        LANG="C.UTF-8", LC_ALL="C.UTF-8", **own_folders(self.folder))
         self.env.pop("WAYLAND_DISPLAY", None)
         self.proc = None
         self.started_programs = []
@@ -83,7 +97,7 @@ class Desktop:
             self._remove_wine_settings()
         self.xvfb.terminate()
         self.xvfb.wait()
-        shutil.rmtree(self.config, ignore_errors=True)
+        shutil.rmtree(self.folder, ignore_errors=True)
 
     # ---- the settings file --------------------------------------------------
 
@@ -200,6 +214,13 @@ class Desktop:
 
     def wait_for_title(self, title, timeout=20):
         return self.wait_for_window(lambda name: name == title, timeout)
+
+    def wait_until_hidden(self, window, timeout=5):
+        deadline = time.monotonic() + timeout
+        while self.running() and window in self.windows():
+            if time.monotonic() > deadline:
+                raise AssertionError("the window still shows after %s s" % timeout)
+            time.sleep(0.1)
 
     def geometry(self, window):
         out = self.xdotool("getwindowgeometry", "--shell", window)
