@@ -1,8 +1,8 @@
 // The settings dialog: edits everything the settings file holds. It fills
-// itself from the file when it loads, changes the welcome label's font at once
-// through the font chooser, and on OK writes the file and applies message,
-// title and close timer to the welcome window. It is opened only through the
-// welcome window's password gate.
+// itself from the file when it loads, has the welcome window show the font
+// chosen in the font chooser at once, and on OK writes the file and hands the
+// saved settings to the welcome window, which applies message, title and
+// auto-close. It is opened only through the welcome window's password gate.
 #pragma once
 
 #include "settings/settings.h"
