@@ -54,6 +54,7 @@ class UnderWine(unittest.TestCase):
         # No menu entries made from the Start menu's shortcut outside the test.
         cls.home = tempfile.mkdtemp(prefix="tarvelin-installer-")
         cls.desktop.env.update(HOME=cls.home, XDG_DATA_HOME=os.path.join(cls.home, "data"),
+                               XDG_CONFIG_DIRS=os.path.join(cls.home, "xdg"),
                                WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=")
         user = cls.desktop.wine_user_dir
         cls.install_dir = os.path.join(user, "AppData", "Local", "Programs", "Tarvelin")
