@@ -19,6 +19,7 @@ RequestExecutionLevel user
 !include LogicLib.nsh
 !include FileFunc.nsh
 !include Sections.nsh
+!include WinVer.nsh
 
 !define PUBLISHER "The Tarvelin contributors"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvelin"
@@ -87,8 +88,15 @@ Section "-Login and Apps & features"
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
-; A value that is neither 0 nor 1 stops the installer with status 2.
+; A value that is neither 0 nor 1 stops the installer with status 2, an
+; older Windows with status 3.
 Function .onInit
+    ${IfNot} ${AtLeastWin10}
+        MessageBox MB_ICONSTOP|MB_OK "Tarvelin needs Windows 10 or later." /SD IDOK
+        SetErrorLevel 3
+        Quit
+    ${EndIf}
+
     ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "UninstallString"
     ReadRegStr $1 HKCU "${RUN_KEY}" "Tarvelin"
     ${If} $0 != ""

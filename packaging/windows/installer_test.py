@@ -65,19 +65,24 @@ class UnderWine(unittest.TestCase):
                                 % os.path.basename(user))
         # Each Wine process starts faster with a server that stays.
         subprocess.run(["wineserver", "-p"], env=cls.desktop.env, check=True)
-        cls.remove_tarvelin()
+        # Wine passes for Windows 7 unless told otherwise; Tarvelin needs 10.
+        cls.remove_tarvelin(windows_version='"win10"')
 
     @classmethod
     def tearDownClass(cls):
-        cls.remove_tarvelin()
+        cls.remove_tarvelin(windows_version="-")
         cls.desktop.close()
         shutil.rmtree(cls.home, ignore_errors=True)
 
     @classmethod
-    def remove_tarvelin(cls):
+    def remove_tarvelin(cls, windows_version=None):
+        """Removes what an install leaves, and sets the Windows version Wine
+        passes for ("-": its own)."""
         removal = os.path.join(cls.home, "remove.reg")
         with open(removal, "w") as f:
             f.write("REGEDIT4\n\n[-%s]\n\n[%s]\n\"Tarvelin\"=-\n" % (UNINSTALL_KEY, RUN_KEY))
+            if windows_version:
+                f.write("\n[HKEY_CURRENT_USER\\Software\\Wine]\n\"Version\"=%s\n" % windows_version)
         cls.wine("regedit", "/s", "Z:" + removal.replace("/", "\\"))
         shutil.rmtree(cls.install_dir, ignore_errors=True)
         if os.path.exists(cls.shortcut):
@@ -178,9 +183,14 @@ class UnderWine(unittest.TestCase):
                     self.remove_tarvelin()
                     raise
 
-    def test_a_login_choice_other_than_0_or_1_stops_it(self):
-        self.assertEqual(self.wine(INSTALLER, "/S", "/AUTOSTART=yes").returncode, 2)
-        self.assertFalse(os.path.exists(self.install_dir))
+    def test_a_login_choice_other_than_0_or_1_or_an_older_windows_stops_it(self):
+        for version, args, status in (("win10", ["/S", "/AUTOSTART=yes"], 2),
+                                      ("win81", ["/S"], 3)):
+            with self.subTest(version=version, args=args):
+                self.wine("reg", "add", r"HKCU\Software\Wine", "/v", "Version", "/d", version, "/f")
+                self.assertEqual(self.wine(INSTALLER, *args).returncode, status)
+                self.assertFalse(os.path.exists(self.install_dir))
+        self.wine("reg", "add", r"HKCU\Software\Wine", "/v", "Version", "/d", "win10", "/f")
 
 
 if __name__ == "__main__":
