@@ -51,11 +51,8 @@ class UnderWine(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.desktop = harness.Desktop(PROGRAM)
-        # No menu entries made from the Start menu's shortcut outside the test.
-        cls.home = tempfile.mkdtemp(prefix="tarvelin-installer-")
-        cls.desktop.env.update(HOME=cls.home, XDG_DATA_HOME=os.path.join(cls.home, "data"),
-                               XDG_CONFIG_DIRS=os.path.join(cls.home, "xdg"),
-                               WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=")
+        # No menu entries made from the Start menu's shortcut.
+        cls.desktop.env["WINEDLLOVERRIDES"] = "mscoree,mshtml,winemenubuilder.exe="
         user = cls.desktop.wine_user_dir
         cls.install_dir = os.path.join(user, "AppData", "Local", "Programs", "Tarvelin")
         cls.installed_exe = os.path.join(cls.install_dir, "tarvelin.exe")
@@ -72,13 +69,12 @@ class UnderWine(unittest.TestCase):
     def tearDownClass(cls):
         cls.remove_tarvelin(windows_version="-")
         cls.desktop.close()
-        shutil.rmtree(cls.home, ignore_errors=True)
 
     @classmethod
     def remove_tarvelin(cls, windows_version=None):
         """Removes what an install leaves, and sets the Windows version Wine
         passes for ("-": its own)."""
-        removal = os.path.join(cls.home, "remove.reg")
+        removal = os.path.join(cls.desktop.folder, "remove.reg")
         with open(removal, "w") as f:
             f.write("REGEDIT4\n\n[-%s]\n\n[%s]\n\"Tarvelin\"=-\n" % (UNINSTALL_KEY, RUN_KEY))
             if windows_version:
