@@ -1,118 +1,238 @@
 #include "app/command_line.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QStringList>
-#include <cstdio>
+#include "forms/welcome_window.h"
+#include "settings/settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
 
 namespace app {
 
 namespace {
 
-// The options that QGuiApplication and QApplication take out of the
-// arguments themselves (the X11 platform's aliases too), known here so that
-// they are not refused before the application object sees them.
-constexpr const char* qtOptionsWithValue[] = {"platformpluginpath",
-                                              "platformtheme",
-                                              "plugin",
-                                              "qwindowgeometry",
-                                              "qwindowicon",
-                                              "qwindowtitle",
-                                              "session",
-                                              "display",
-                                              "geometry",
-                                              "icon",
-                                              "title",
-                                              "name",
-                                              "style",
-                                              "stylesheet",
-                                              "qmljsdebugger"};
-constexpr const char* qtFlags[] = {"reverse", "widgetcount", "sync"};
+// A mistake on the command line; what() is the sentence that names it.
+class Mistake : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
-void print(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
+std::string quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
 }
 
-struct CommandLine {
-    QCommandLineParser parser;
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("Show this help and exit.")};
-    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                               QStringLiteral("Show the version and exit.")};
-    QCommandLineOption platform{QStringLiteral("platform"), QString(), QStringLiteral("name")};
+std::string helpText(const Conventions& c) {
+    const std::string name(c.programName);
+    return "Usage: " + name + " [options]\n" +
+           "Greets you with a message of your own, under a title of your own, in the font\n"
+           "and colour you chose. Its settings are kept in\n" +
+           std::string(c.settingsFile) +
+           "; change them with the Settings menu command.\n"
+           "\n"
+           "With --message it shows that message once instead, in the saved font and\n"
+           "colour unless the options below say otherwise. It reads no other setting,\n"
+           "offers no menu and saves nothing.\n"
+           "\n"
+           "Options:\n"
+           "  -h, --help         Show this help and exit.\n"
+           "  -v, --version      Show the version and exit.\n"
+           "  --message TEXT     Show TEXT once; - reads it from standard input.\n"
+           "  --title TEXT       The title bar text (none by default).\n"
+           "  --timeout SECONDS  Close after SECONDS, fractions allowed (0: never, the\n"
+           "                     default).\n"
+           "  --font FAMILY      The message's font family.\n"
+           "  --size POINTS      The message's font size in points.\n"
+           "  --bold             A bold message.\n"
+           "  --color #RRGGBB    The message's colour.\n"
+           "\n"
+           "Exit status: 0 OK (and every end of the saved greeting), 1 the message was\n"
+           "closed without OK, 2 a mistake on the command line, 3 no display or another\n"
+           "failure, 5 the message's timeout ran out.\n"
+           "\n"
+           "Example:\n"
+           "  " +
+           name + " --message \"Backup finished\" --title Backup --timeout 30\n";
+}
 
-    CommandLine() {
-        // -platform and Qt's other options are words after one dash.
-        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.setApplicationDescription(QStringLiteral(
-            "Greets you with a message of your own, under a title of your own, in the font and "
-            "colour you chose.\nThe settings are kept in $XDG_CONFIG_HOME/tarvelin.dat "
-            "(~/.config/tarvelin.dat);\nchange them with the Settings menu command."));
-        parser.addOption(help);
-        parser.addOption(version);
-        addQtOption(platform);
-        for (const char* name : qtOptionsWithValue) {
-            addQtOption(
-                QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+int timeoutFrom(const std::string& seconds) {
+    try {
+        // The saved interval's rules: seconds read with a period, rounded to
+        // whole milliseconds.
+        return forms::closeTimerInterval(settings::Value(seconds), ".");
+    } catch (const std::runtime_error&) {
+        throw Mistake("--timeout takes a number of seconds from 0 to 2147483.647, not " +
+                      quoted(seconds) + ".");
+    }
+}
+
+float fontSizeFrom(const std::string& points) {
+    try {
+        const float size = settings::Value(points).toSingle();
+        toolkit::requireFontSize(size);
+        return size;
+    } catch (const std::runtime_error&) {
+        throw Mistake("--size takes a number of points above 0 and up to 2048, not " +
+                      quoted(points) + ".");
+    }
+}
+
+toolkit::Color colorFrom(const std::string& text) {
+    const bool wellFormed =
+        text.size() == 7 && text[0] == '#' &&
+        std::all_of(text.begin() + 1, text.end(),
+                    [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    if (!wellFormed) {
+        throw Mistake("--color takes a colour as #RRGGBB, not " + quoted(text) + ".");
+    }
+    const auto rgb = static_cast<toolkit::Color>(std::stoul(text.substr(1), nullptr, 16));
+    // 0xRRGGBB to the toolkit's 0x00BBGGRR.
+    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+// The message piped to the program, without a byte-order mark and without the
+// line breaks that end it.
+std::string readMessage(std::FILE* input, const Conventions& c) {
+    std::string bytes;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, input)) > 0) {
+        bytes.append(buffer, got);
+        if (bytes.size() > settings::maxFileSize) {
+            throw Mistake("The message on standard input is larger than " +
+                          std::string(settings::maxFileSizeText) + ".");
         }
-        for (const char* name : qtFlags) {
-            addQtOption(QCommandLineOption(QString::fromLatin1(name)));
+    }
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (bytes.starts_with(bom)) {
+        bytes.erase(0, bom.size());
+    }
+    bytes.erase(bytes.find_last_not_of("\r\n") + 1);
+    return c.decodeInput != nullptr ? c.decodeInput(std::move(bytes)) : bytes;
+}
+
+bool isOneOf(std::string_view name, std::span<const std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+class Parser {
+  public:
+    Parser(const std::vector<std::string>& arguments, const Conventions& conventions)
+        : args_(arguments), c_(conventions) {}
+
+    std::variant<Answer, Greeting> parse(std::FILE* input) {
+        bool help = false;
+        bool version = false;
+        std::optional<std::string> message;
+        std::string lookOptionSeen; // the first, for a mistake without --message
+        OneOffMessage oneOff;
+        Greeting greeting;
+        while (next_ < args_.size()) {
+            const std::string& arg = args_[next_++];
+            const auto name = optionName(arg);
+            if (!name) {
+                throw Mistake("Unexpected argument " + quoted(arg) + ".");
+            }
+            const bool doubleDash = arg.starts_with("--");
+            if (*name == "h" || *name == "help") {
+                help = true;
+            } else if (*name == "v" || *name == "version") {
+                version = true;
+            } else if (doubleDash && *name == "message") {
+                message = value(arg);
+            } else if (doubleDash && lookOption(arg, *name, oneOff)) {
+                if (lookOptionSeen.empty()) {
+                    lookOptionSeen = "--" + *name;
+                }
+            } else if (isOneOf(*name, c_.toolkitOptions)) {
+                greeting.toolkitArguments.push_back(arg.substr(0, arg.find('=')));
+                greeting.toolkitArguments.push_back(value(arg));
+            } else if (isOneOf(*name, c_.toolkitFlags)) {
+                noValue(arg, *name);
+                greeting.toolkitArguments.push_back(arg);
+            } else {
+                throw Mistake("Unknown option " + quoted(*name) + ".");
+            }
+        }
+        if (help) {
+            return Answer{exitOk, helpText(c_)};
+        }
+        if (version) {
+            return Answer{exitOk, std::string(c_.programName) + " " + TARVELIN_VERSION + "\n"};
+        }
+        if (!message) {
+            if (!lookOptionSeen.empty()) {
+                throw Mistake("Option " + quoted(lookOptionSeen) + " needs --message.");
+            }
+            return greeting;
+        }
+        oneOff.message = *message == "-" ? readMessage(input, c_) : *message;
+        greeting.oneOff = oneOff;
+        return greeting;
+    }
+
+  private:
+    // The option's name without its dashes and any "=value"; nothing for an
+    // argument that is no option.
+    static std::optional<std::string> optionName(const std::string& arg) {
+        if (arg.size() < 2 || arg[0] != '-' || arg == "--") {
+            return std::nullopt;
+        }
+        const std::size_t start = arg[1] == '-' ? 2 : 1;
+        return arg.substr(start, arg.find('=') - start);
+    }
+
+    std::string value(const std::string& arg) {
+        if (const std::size_t equals = arg.find('='); equals != std::string::npos) {
+            return arg.substr(equals + 1);
+        }
+        if (next_ == args_.size()) {
+            throw Mistake("Missing value after " + quoted(arg) + ".");
+        }
+        return args_[next_++];
+    }
+
+    static void noValue(const std::string& arg, const std::string& name) {
+        if (arg.find('=') != std::string::npos) {
+            throw Mistake("Unexpected value after " + quoted("--" + name) + ".");
         }
     }
 
-    void addQtOption(QCommandLineOption option) {
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
+    // Takes one of the options of a one-off message's look, or gives false.
+    bool lookOption(const std::string& arg, const std::string& name, OneOffMessage& oneOff) {
+        if (name == "title") {
+            oneOff.title = value(arg);
+        } else if (name == "timeout") {
+            oneOff.timeout = timeoutFrom(value(arg));
+        } else if (name == "font") {
+            oneOff.fontName = value(arg);
+        } else if (name == "size") {
+            oneOff.fontSize = fontSizeFrom(value(arg));
+        } else if (name == "bold") {
+            noValue(arg, name);
+            oneOff.bold = true;
+        } else if (name == "color") {
+            oneOff.color = colorFrom(value(arg));
+        } else {
+            return false;
+        }
+        return true;
     }
 
-    // A mistake on the command line, or nothing.
-    QString mistake(const QStringList& arguments) {
-        if (!parser.parse(arguments)) {
-            return parser.errorText();
-        }
-        if (!parser.positionalArguments().isEmpty()) {
-            return QStringLiteral("Unexpected argument '%1'.")
-                .arg(parser.positionalArguments().front());
-        }
-        return {};
-    }
+    const std::vector<std::string>& args_;
+    const Conventions& c_;
+    std::size_t next_ = 0;
 };
 
 } // namespace
 
-std::optional<int> answerCommandLine(int argc, char** argv) {
-    CommandLine line;
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+std::variant<Answer, Greeting> parseCommandLine(const std::vector<std::string>& arguments,
+                                                const Conventions& conventions, std::FILE* input) {
+    try {
+        return Parser(arguments, conventions).parse(input);
+    } catch (const Mistake& mistake) {
+        return Answer{exitUsage, std::string(conventions.programName) + ": " + mistake.what() +
+                                     "\n" + helpText(conventions)};
     }
-    const QString mistake = line.mistake(arguments);
-
-    if (!mistake.isEmpty() || line.parser.isSet(line.help) || line.parser.isSet(line.version)) {
-        // The usage line names the program through the application object; a
-        // core one needs no window system.
-        const QCoreApplication answering(argc, argv);
-        if (!mistake.isEmpty()) {
-            print(stderr, QStringLiteral("tarvelin: %1\n").arg(mistake) + line.parser.helpText());
-            return exitUsage;
-        }
-        if (line.parser.isSet(line.help)) {
-            print(stdout, line.parser.helpText());
-        } else {
-            print(stdout, QStringLiteral("tarvelin %1\n").arg(QStringLiteral(TARVELIN_VERSION)));
-        }
-        return 0;
-    }
-
-    // Without a window system Qt would end the program with a crash report.
-    if (!line.parser.isSet(line.platform) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        print(stderr, QStringLiteral("tarvelin: no display to open the window on: neither "
-                                     "DISPLAY nor WAYLAND_DISPLAY is set.\n"));
-        return exitFailure;
-    }
-    return std::nullopt;
 }
 
 } // namespace app

@@ -1,19 +1,72 @@
-// The program's command line, answered before any window system is touched:
-// --help and --version print to standard output, a mistake prints a short
-// error and the usage to standard error. Qt's own options (-platform, -style,
-// ...) pass through to the application object, which takes them out itself.
+// The program's command line, one parser for Linux and Windows, answered
+// before any window opens: --help and --version, a one-off message with its
+// look and timeout, or nothing (the saved greeting). The window toolkit's own
+// options (Qt's -platform, -style, ...) pass through untouched, to be taken
+// out by the toolkit itself.
 #pragma once
 
+#include "toolkit/toolkit.h"
+
+#include <cstdio>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 namespace app {
 
-// Exit statuses of the program.
-inline constexpr int exitFailure = 1; // a failure reported in a message box, or no display
+// Exit statuses of the program; those of a one-off message are those that
+// scripts know from other message programs.
+inline constexpr int exitOk = 0;      // OK, or the saved greeting ended
+inline constexpr int exitClosed = 1;  // a one-off message closed without OK
 inline constexpr int exitUsage = 2;   // a mistake on the command line
+inline constexpr int exitFailure = 3; // no display to open the window on, or a reported failure
+inline constexpr int exitTimeout = 5; // a one-off message closed by its timeout
 
-// The exit status when the command line has been answered and the program
-// should end at once; nothing when it should go on and open its window.
-std::optional<int> answerCommandLine(int argc, char** argv);
+// A message given on the command line, shown once instead of the saved
+// greeting. The look options left out keep the saved look.
+struct OneOffMessage {
+    std::string message;
+    std::string title;
+    int timeout = 0; // milliseconds, 0: never
+    std::optional<std::string> fontName;
+    std::optional<float> fontSize;
+    bool bold = false; // true: bold whatever was saved
+    std::optional<toolkit::Color> color;
+};
+
+// What each system's program brings to the command line.
+struct Conventions {
+    std::string_view programName;
+    std::string_view settingsFile; // where the saved greeting lives, for --help
+    // The toolkit's own options, with and without a value; they may begin with
+    // one dash or two, where the program's own begin with two.
+    std::span<const std::string_view> toolkitOptions;
+    std::span<const std::string_view> toolkitFlags;
+    // Standard input's bytes as UTF-8.
+    std::string (*decodeInput)(std::string bytes) = nullptr;
+};
+
+// The program ends at once: the text goes to standard output with status 0,
+// else to standard error.
+struct Answer {
+    int status = exitOk;
+    std::string text;
+};
+
+// The program goes on to open its window: the saved greeting, or a one-off
+// message.
+struct Greeting {
+    std::optional<OneOffMessage> oneOff;
+    // The toolkit's options as it reads them, each value a separate argument.
+    std::vector<std::string> toolkitArguments;
+};
+
+// `arguments` without the program's name. `--message -` reads the message
+// from `input`, up to the settings file's size limit.
+std::variant<Answer, Greeting> parseCommandLine(const std::vector<std::string>& arguments,
+                                                const Conventions& conventions, std::FILE* input);
 
 } // namespace app

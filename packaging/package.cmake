@@ -25,6 +25,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its window system plugin at run time; no library names it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+# Without it Qt reaches a Wayland desktop only through Xwayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 
 # Every Debian package documents its copyright and its changes.
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/tarvelin)

@@ -8,6 +8,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 from e2e_test import settings_lines
@@ -45,10 +46,23 @@ class CommandLine(unittest.TestCase):
                 self.assertNotIn("-platform", out.stdout)
 
     def test_mistakes_print_an_error_and_the_usage_to_stderr(self):
-        for args, error in [(["--bogus"], "Unknown option 'bogus'."),
-                            (["--version", "-x"], "Unknown option 'x'."),
-                            (["extra"], "Unexpected argument 'extra'."),
-                            (["-platform"], "Missing value after '-platform'.")]:
+        for args, error in [
+                (["--bogus"], "Unknown option 'bogus'."),
+                (["--version", "-x"], "Unknown option 'x'."),
+                (["-message", "hi"], "Unknown option 'message'."),
+                (["extra"], "Unexpected argument 'extra'."),
+                (["-platform"], "Missing value after '-platform'."),
+                (["--message"], "Missing value after '--message'."),
+                (["--title", "T"], "Option '--title' needs --message."),
+                (["--bold=yes", "--message", "hi"], "Unexpected value after '--bold'."),
+                (["--message", "hi", "--timeout", "-1"],
+                 "--timeout takes a number of seconds from 0 to 2147483.647, not '-1'."),
+                (["--message", "hi", "--timeout=2,5"],
+                 "--timeout takes a number of seconds from 0 to 2147483.647, not '2,5'."),
+                (["--message", "hi", "--size", "0"],
+                 "--size takes a number of points above 0 and up to 2048, not '0'."),
+                (["--message", "hi", "--color", "red"],
+                 "--color takes a colour as #RRGGBB, not 'red'.")]:
             with self.subTest(args=args):
                 out = self.run_program(*args)
                 self.assertEqual((out.returncode, out.stdout), (2, ""))
@@ -56,10 +70,27 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(first, "tarvelin: " + error)
                 self.assertTrue(rest.startswith("Usage: "), rest)
 
-    def test_no_display_is_an_error_not_a_crash(self):
-        out = self.run_program()
-        self.assertEqual(out.returncode, 1)
-        self.assertIn("no display", out.stderr)
+    def test_a_message_on_standard_input_stops_at_the_settings_files_limit(self):
+        out = subprocess.run([PROGRAM, "--message", "-"], env=self.env, capture_output=True,
+                             input=b"x" * (1024 * 1024 + 1), timeout=30)
+        self.assertEqual(out.returncode, 2)
+        self.assertIn(b"larger than 1 MiB", out.stderr)
+
+    def test_no_display_is_one_line_and_a_status_of_its_own_in_both_modes(self):
+        """No display set, one that does not answer, and a Wayland socket with
+        no compositor behind it; Qt itself would abort."""
+        for display in ({}, {"DISPLAY": ":159"}, {"WAYLAND_DISPLAY": "tarvelin-no-compositor"}):
+            for args in ([], ["--message", "hi", "--timeout", "1"]):
+                with self.subTest(display=display, args=args):
+                    env = dict(self.env, **display)
+                    started = time.monotonic()
+                    out = subprocess.run([PROGRAM, *args], env=env, capture_output=True,
+                                         text=True, timeout=30)
+                    self.assertLess(time.monotonic() - started, 2)
+                    self.assertEqual(out.returncode, 3, out.stderr)
+                    self.assertEqual(len(out.stderr.splitlines()), 1, out.stderr)
+                    self.assertIn("display", out.stderr)
+                    self.assertEqual(os.listdir(self.config), [])
 
     def test_qt_options_reach_qt(self):
         """Without a display the program runs only on the platform the option

@@ -1,0 +1,69 @@
+#include "app/qt_start.h"
+
+#include "app/command_line.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+// Qt's messages while it starts: its warnings about a display that does not
+// answer come before its fatal error, and only that error's outcome is
+// wanted on standard error. On a good start they go out as they would have.
+struct HeldMessage {
+    QtMsgType type;
+    std::string file;
+    int line;
+    std::string function;
+    std::string category;
+    QString text;
+};
+
+std::vector<HeldMessage> held;
+QtMessageHandler qtHandler = nullptr;
+
+std::string describeDisplay() {
+    std::string set;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty()) {
+            set += (set.empty() ? " (" : ", ") + std::string(name) + "=" + value.toStdString();
+        }
+    }
+    return set.empty() ? ": neither DISPLAY nor WAYLAND_DISPLAY is set" : set + ")";
+}
+
+void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "tarvelin: could not connect to a display to open the window on%s.\n",
+                     describeDisplay().c_str());
+        std::fflush(stderr);
+        std::_Exit(exitFailure);
+    }
+    const auto copy = [](const char* s) { return s != nullptr ? std::string(s) : std::string(); };
+    held.push_back({type, copy(context.file), context.line, copy(context.function),
+                    copy(context.category), text});
+}
+
+} // namespace
+
+std::unique_ptr<toolkit::qt::QtToolkit> startQtToolkit(int& argc, char** argv) {
+    qtHandler = qInstallMessageHandler(holdMessage);
+    auto tk = std::make_unique<toolkit::qt::QtToolkit>(argc, argv);
+    qInstallMessageHandler(qtHandler);
+    for (const HeldMessage& m : held) {
+        const QMessageLogContext context(m.file.c_str(), m.line, m.function.c_str(),
+                                         m.category.c_str());
+        qt_message_output(m.type, context, m.text);
+    }
+    held.clear();
+    return tk;
+}
+
+} // namespace app
