@@ -78,9 +78,9 @@ float fontSizeFrom(const std::string& points) {
 
 toolkit::Color colorFrom(const std::string& text) {
     const bool wellFormed =
-        text.size() == 7 && text[0] == '#' &&
-        std::all_of(text.begin() + 1, text.end(),
-                    [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+        text.size() == 7 && text[0] == '#' && std::all_of(text.begin() + 1, text.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+        });
     if (!wellFormed) {
         throw Mistake("--color takes a colour as #RRGGBB, not " + quoted(text) + ".");
     }

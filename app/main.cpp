@@ -14,10 +14,22 @@ namespace {
 
 // The options that QGuiApplication and QApplication take out of the
 // arguments themselves (the X11 platform's aliases too).
-constexpr std::string_view qtOptions[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "session", "display", "geometry", "icon", "title", "name", "style",
-    "stylesheet", "qmljsdebugger"};
+constexpr std::string_view qtOptions[] = {"platform",
+                                          "platformpluginpath",
+                                          "platformtheme",
+                                          "plugin",
+                                          "qwindowgeometry",
+                                          "qwindowicon",
+                                          "qwindowtitle",
+                                          "session",
+                                          "display",
+                                          "geometry",
+                                          "icon",
+                                          "title",
+                                          "name",
+                                          "style",
+                                          "stylesheet",
+                                          "qmljsdebugger"};
 constexpr std::string_view qtFlags[] = {"reverse", "widgetcount", "sync"};
 
 const app::Conventions linux{

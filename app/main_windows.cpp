@@ -28,9 +28,9 @@ std::vector<std::string> commandLineArguments() {
 // A message piped from a program that writes UTF-8, or from one that writes
 // the system's ANSI code page (cmd's echo, older scripts).
 std::string decodeInput(std::string bytes) {
-    const bool utf8 = bytes.empty() ||
-                      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
-                                          static_cast<int>(bytes.size()), nullptr, 0) != 0;
+    const bool utf8 =
+        bytes.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
+                                             static_cast<int>(bytes.size()), nullptr, 0) != 0;
     return utf8 ? bytes : platform::ansiToUtf8(bytes);
 }
 

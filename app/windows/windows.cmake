@@ -28,10 +28,8 @@ configure_file(windows/tarvelin.rc.in ${CMAKE_CURRENT_BINARY_DIR}/tarvelin.rc @O
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/tarvelin.rc PROPERTIES
                             OBJECT_DEPENDS "${TARVELIN_ICO};${TARVELIN_MANIFEST}")
 
-add_executable(tarvelin WIN32 main_windows.cpp command_line.cpp ${CMAKE_CURRENT_BINARY_DIR}/tarvelin.rc)
-target_include_directories(tarvelin PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_definitions(tarvelin PRIVATE TARVELIN_VERSION="${PROJECT_VERSION}")
-target_link_libraries(tarvelin PRIVATE tarvelin_forms tarvelin_toolkit_win32 tarvelin_windows_text)
+add_executable(tarvelin WIN32 main_windows.cpp ${CMAKE_CURRENT_BINARY_DIR}/tarvelin.rc)
+target_link_libraries(tarvelin PRIVATE tarvelin_command_line tarvelin_toolkit_win32 tarvelin_windows_text)
 target_link_options(tarvelin PRIVATE -municode)
 
 if(BUILD_TESTING)

@@ -42,11 +42,11 @@ def own_folders(folder):
 
 
 class Desktop:
-    def __init__(self, program):
+    def __init__(self, program, screen="1280x1024x24"):
         self.program = program
         self.folder = tempfile.mkdtemp(prefix="tarvelin-e2e-")
         self.config = os.path.join(self.folder, "config")
-        self.xvfb, self.display = self._start_xvfb()
+        self.xvfb, self.display = self._start_xvfb(screen)
         self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
                         LANG="C.UTF-8", LC_ALL="C.UTF-8", **own_folders(self.folder))
         self.env.pop("WAYLAND_DISPLAY", None)
@@ -60,14 +60,14 @@ class Desktop:
             self._remove_wine_settings()
 
     @staticmethod
-    def _start_xvfb(attempts=5):
+    def _start_xvfb(screen, attempts=5):
         """Starts Xvfb on a display it picks itself, and waits until a client
         can connect to it (a display picked by a server that is starting at
         the same time can be taken from under it)."""
         for _ in range(attempts):
             read_fd, write_fd = os.pipe()
             xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
+                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen,
                  "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
             os.close(write_fd)
@@ -156,9 +156,14 @@ class Desktop:
 
     # ---- the program ----------------------------------------------------------
 
-    def start(self):
+    def start(self, *args, stdin=None):
+        """Starts the program with its arguments, and `stdin` (bytes) piped to it."""
         command = [WINE_RUN, self.program] if self.wine else [self.program]
-        self.proc = subprocess.Popen(command, env=self.env)
+        self.proc = subprocess.Popen([*command, *args], env=self.env,
+                                     stdin=None if stdin is None else subprocess.PIPE)
+        if stdin is not None:
+            self.proc.stdin.write(stdin)
+            self.proc.stdin.close()
         self.started_programs.append(self.proc)
         self.started = time.monotonic()
         return self.wait_for_window(lambda title: True)
