@@ -1,6 +1,5 @@
 #include "app/command_line.h"
 
-#include "forms/welcome_window.h"
 #include "settings/settings.h"
 
 #include <algorithm>
@@ -58,7 +57,7 @@ int timeoutFrom(const std::string& seconds) {
     try {
         // The saved interval's rules: seconds read with a period, rounded to
         // whole milliseconds.
-        return forms::closeTimerInterval(settings::Value(seconds), ".");
+        return settings::intervalMilliseconds(settings::Value(seconds), ".");
     } catch (const std::runtime_error&) {
         throw Mistake("--timeout takes a number of seconds from 0 to 2147483.647, not " +
                       quoted(seconds) + ".");
@@ -224,6 +223,24 @@ class Parser {
 };
 
 } // namespace
+
+int exitStatus(int toolkitStatus, const forms::WelcomeWindow& welcome) {
+    if (toolkitStatus != 0) {
+        return exitFailure;
+    }
+    if (!welcome.oneOff) {
+        return exitOk;
+    }
+    switch (welcome.ending()) {
+    case forms::Ending::ok:
+        return exitOk;
+    case forms::Ending::closed:
+        return exitClosed;
+    case forms::Ending::timedOut:
+        return exitTimeout;
+    }
+    return exitOk;
+}
 
 std::variant<Answer, Greeting> parseCommandLine(const std::vector<std::string>& arguments,
                                                 const Conventions& conventions, std::FILE* input) {

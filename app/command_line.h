@@ -5,7 +5,7 @@
 // out by the toolkit itself.
 #pragma once
 
-#include "toolkit/toolkit.h"
+#include "forms/welcome_window.h"
 
 #include <cstdio>
 #include <optional>
@@ -25,17 +25,7 @@ inline constexpr int exitUsage = 2;   // a mistake on the command line
 inline constexpr int exitFailure = 3; // no display to open the window on, or a reported failure
 inline constexpr int exitTimeout = 5; // a one-off message closed by its timeout
 
-// A message given on the command line, shown once instead of the saved
-// greeting. The look options left out keep the saved look.
-struct OneOffMessage {
-    std::string message;
-    std::string title;
-    int timeout = 0; // milliseconds, 0: never
-    std::optional<std::string> fontName;
-    std::optional<float> fontSize;
-    bool bold = false; // true: bold whatever was saved
-    std::optional<toolkit::Color> color;
-};
+using forms::OneOffMessage;
 
 // What each system's program brings to the command line.
 struct Conventions {
@@ -68,5 +58,10 @@ struct Greeting {
 // from `input`, up to the settings file's size limit.
 std::variant<Answer, Greeting> parseCommandLine(const std::vector<std::string>& arguments,
                                                 const Conventions& conventions, std::FILE* input);
+
+// The program's exit status once the toolkit's run (its status given) has
+// ended: a failure, every end of the saved greeting, or how a one-off
+// message was closed.
+int exitStatus(int toolkitStatus, const forms::WelcomeWindow& welcome);
 
 } // namespace app

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     int qtArgumentCount = static_cast<int>(qtArguments.size());
     qtArguments.push_back(nullptr);
     const auto tk = app::startQtToolkit(qtArgumentCount, qtArguments.data());
-    forms::WelcomeWindow welcome(*tk, settings::settingsPaths());
+    forms::WelcomeWindow welcome(*tk, settings::settingsPaths(), greeting.oneOff);
     welcome.show();
-    return tk->run() == 0 ? app::exitOk : app::exitFailure;
+    return app::exitStatus(tk->run(), welcome);
 }

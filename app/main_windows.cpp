@@ -76,7 +76,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
         return answer->status;
     }
     toolkit::win32::Win32Toolkit tk(instance);
-    forms::WelcomeWindow welcome(tk, settings::settingsPaths());
+    forms::WelcomeWindow welcome(tk, settings::settingsPaths(),
+                                 std::get<app::Greeting>(request).oneOff);
     welcome.show();
-    return tk.run() == 0 ? app::exitOk : app::exitFailure;
+    return app::exitStatus(tk.run(), welcome);
 }

@@ -14,9 +14,14 @@ using namespace toolkit;
 // The toolkit's timer takes every interval the settings allow.
 static_assert(settings::maxIntervalMilliseconds <= maxInterval);
 
-WelcomeWindow::WelcomeWindow(Toolkit& toolkit, settings::Paths settingsPaths)
-    : tk(toolkit), paths(std::move(settingsPaths)),
-      window(tk.createWindow({.caption = "Welcome", .clientWidth = 5565, .clientHeight = 2940})),
+WelcomeWindow::WelcomeWindow(Toolkit& toolkit, settings::Paths settingsPaths,
+                             std::optional<OneOffMessage> oneOffMessage)
+    : tk(toolkit), paths(std::move(settingsPaths)), oneOff(std::move(oneOffMessage)),
+      // A one-off message's title is there before the window first shows.
+      window(tk.createWindow({.caption = oneOff ? oneOff->title : "Welcome",
+                              .clientWidth = 5565,
+                              .clientHeight = 2940,
+                              .escapeCloses = oneOff.has_value()})),
       message(window->addLabel({
           .caption = "Welcome to Tarvelin 1.3. Use the menu to change the text of this field "
                      "and the Title Bar.",
@@ -25,18 +30,25 @@ WelcomeWindow::WelcomeWindow(Toolkit& toolkit, settings::Paths settingsPaths)
           .alignment = Alignment::Center,
           .font = Font{.name = "Times New Roman", .size = 14.25F},
       })),
+      // Escape dismisses the saved greeting as OK does; on a one-off message
+      // it closes the window without OK.
       okButton(window->addCommandButton(
-          {.caption = "OK", .place = {2160, 2400, 1335, 375}, .tabIndex = 1})),
-      settingsCommand(window->addMenuCommand("&Settings")),
-      aboutCommand(window->addMenuCommand("&About")), closeTimer(window->addTimer(true, 0)) {
-    load();
+          {.caption = "OK", .place = {2160, 2400, 1335, 375}, .tabIndex = 1, .isCancel = !oneOff})),
+      settingsCommand(oneOff ? nullptr : &window->addMenuCommand("&Settings")),
+      aboutCommand(oneOff ? nullptr : &window->addMenuCommand("&About")),
+      closeTimer(window->addTimer(true, 0)) {
+    if (oneOff) {
+        loadOneOff();
+    } else {
+        load();
+        settingsCommand->onClick([this] { onSettings(); });
+        aboutCommand->onClick([this] { onAbout(); });
+    }
     okButton.onClick([this] { onOk(); });
     closeTimer.onTimer([this] { onCloseTimer(); });
-    settingsCommand.onClick([this] { onSettings(); });
-    aboutCommand.onClick([this] { onAbout(); });
     // The welcome window is the program: closing it by its frame ends the
     // program, with any settings dialog or about box still open.
-    window->onFrameClose([this] { tk.end(); });
+    window->onFrameClose([this] { end(Ending::closed); });
 }
 
 WelcomeWindow::~WelcomeWindow() = default;
@@ -48,7 +60,6 @@ void WelcomeWindow::show() {
 // Applies the settings file in order; the first value the window cannot take
 // ends the load silently, keeping what was applied before it.
 void WelcomeWindow::load() {
-    using settings::Field;
     const settings::SettingsRead file = settings::readSettings(paths.readFrom());
     const settings::Settings& s = file.settings;
     usesPassword = s.usesPassword();
@@ -59,24 +70,59 @@ void WelcomeWindow::load() {
     try {
         window->setCaption(s.titleBar);
         message.setCaption(s.message);
-        message.setFontName(s.fontName);
-        file.require(Field::fontSize);
-        message.setFontSize(s.fontSize);
-        file.require(Field::fontBold);
-        message.setFontBold(s.fontBold);
-        file.require(Field::fontItalic);
-        message.setFontItalic(s.fontItalic);
-        file.require(Field::fontUnderline);
-        message.setFontUnderline(s.fontUnderline);
-        file.require(Field::fontStrikethru);
-        message.setFontStrikethru(s.fontStrikethru);
-        file.require(Field::foreColor);
-        message.setForeColor(s.foreColor);
+        applySavedLook(file);
         closeTimer.setInterval(settings::intervalMilliseconds(s.interval, tk.decimalSeparator()));
         closeTimer.setEnabled(s.autoDisappear);
     } catch (const std::runtime_error&) {
         // A damaged or hand-edited file leaves the design values in place.
     }
+}
+
+// The message and title are the script's; only the look comes from the file,
+// as the saved greeting would take it, and then from the script.
+void WelcomeWindow::loadOneOff() {
+    message.setCaption(oneOff->message);
+    const settings::SettingsRead file = settings::readSettings(paths.readFrom());
+    if (file.complete()) {
+        try {
+            applySavedLook(file);
+        } catch (const std::runtime_error&) {
+            // What the label took before stays.
+        }
+    }
+    if (oneOff->fontName) {
+        message.setFontName(*oneOff->fontName);
+    }
+    if (oneOff->fontSize) {
+        message.setFontSize(*oneOff->fontSize);
+    }
+    if (oneOff->bold) {
+        message.setFontBold(true);
+    }
+    if (oneOff->color) {
+        message.setForeColor(*oneOff->color);
+    }
+    closeTimer.setInterval(oneOff->timeout);
+}
+
+// The saved font, then the colour; the first value the label cannot take
+// throws, keeping those before it.
+void WelcomeWindow::applySavedLook(const settings::SettingsRead& file) {
+    using settings::Field;
+    const settings::Settings& s = file.settings;
+    message.setFontName(s.fontName);
+    file.require(Field::fontSize);
+    message.setFontSize(s.fontSize);
+    file.require(Field::fontBold);
+    message.setFontBold(s.fontBold);
+    file.require(Field::fontItalic);
+    message.setFontItalic(s.fontItalic);
+    file.require(Field::fontUnderline);
+    message.setFontUnderline(s.fontUnderline);
+    file.require(Field::fontStrikethru);
+    message.setFontStrikethru(s.fontStrikethru);
+    file.require(Field::foreColor);
+    message.setForeColor(s.foreColor);
 }
 
 void WelcomeWindow::applyFont(const Font& font, Color color) {
@@ -121,12 +167,17 @@ void WelcomeWindow::cancelClosing() {
     closingPaused_ = false;
 }
 
-void WelcomeWindow::onOk() {
+void WelcomeWindow::end(Ending how) {
+    ending_ = how;
     tk.end();
 }
 
+void WelcomeWindow::onOk() {
+    end(Ending::ok);
+}
+
 void WelcomeWindow::onCloseTimer() {
-    tk.end();
+    end(Ending::timedOut);
 }
 
 // The settings gate: the close timer stops first, every time; a password set

@@ -3,12 +3,16 @@
 // OK button or its close timer, and leads to the settings dialog (through the
 // password gate) and to the about box. It alone runs its label, title and
 // close timer: the dialog and the about box ask through its methods.
+// For scripts it shows a one-off message instead: the same window without a
+// menu, in the saved look, that reads nothing else and leads nowhere, and
+// tells how it was closed.
 #pragma once
 
 #include "settings/settings.h"
 #include "toolkit/toolkit.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace forms {
@@ -16,16 +20,40 @@ namespace forms {
 class SettingsDialog;
 class AboutBox;
 
+// A message given on the command line, shown once instead of the saved
+// greeting. The look left out keeps the saved look.
+struct OneOffMessage {
+    std::string message{};
+    std::string title{};
+    int timeout = 0; // milliseconds, 0: never
+    std::optional<std::string> fontName{};
+    std::optional<float> fontSize{};
+    bool bold = false; // true: bold whatever was saved
+    std::optional<toolkit::Color> color{};
+};
+
+// How the window ended the program.
+enum class Ending {
+    ok,      // its OK button (Enter, Space; Escape on the saved greeting)
+    closed,  // its frame, or Escape on a one-off message
+    timedOut // its close timer
+};
+
 class WelcomeWindow {
   public:
     // Loads the window: creates its controls with their design values and
-    // applies the settings file. show() then puts it on the screen.
-    WelcomeWindow(toolkit::Toolkit& tk, settings::Paths paths);
+    // applies the settings file, or only its look to a one-off message.
+    // show() then puts it on the screen.
+    WelcomeWindow(toolkit::Toolkit& tk, settings::Paths paths,
+                  std::optional<OneOffMessage> oneOff = std::nullopt);
     ~WelcomeWindow();
     WelcomeWindow(const WelcomeWindow&) = delete;
     WelcomeWindow& operator=(const WelcomeWindow&) = delete;
 
     void show();
+
+    // How the window ended the program, once it has.
+    Ending ending() const { return ending_; }
 
     // The font chosen in the settings dialog, on the message at once: name,
     // size, bold, italic, underline, strikethrough, then colour. A size the
@@ -54,11 +82,12 @@ class WelcomeWindow {
 
     toolkit::Toolkit& tk;
     const settings::Paths paths;
+    const std::optional<OneOffMessage> oneOff;
     std::unique_ptr<toolkit::Window> window;
     toolkit::Label& message;
     toolkit::CommandButton& okButton;
-    toolkit::MenuCommand& settingsCommand;
-    toolkit::MenuCommand& aboutCommand;
+    toolkit::MenuCommand* settingsCommand; // none on a one-off message
+    toolkit::MenuCommand* aboutCommand;
     toolkit::Timer& closeTimer;
 
     // Lines 10 and 11 of the settings file as read at start; only the
@@ -76,11 +105,15 @@ class WelcomeWindow {
     AboutBox& showAboutBox();
 
     void load();
+    void loadOneOff();
+    void applySavedLook(const settings::SettingsRead& file);
+    void end(Ending how);
     void onOk();
     void onCloseTimer();
     void onSettings();
     void onAbout();
 
+    Ending ending_ = Ending::ok;
     bool closingPaused_ = false;
     bool resumeClosing_ = false; // what resumeClosing() does: run the timer again
 };

@@ -19,7 +19,7 @@ class AboutBox : public FormTest {
         return f;
     }
     forms::AboutBox& openAbout() {
-        tk.click(welcome->aboutCommand);
+        tk.click(*welcome->aboutCommand);
         return *welcome->aboutBox;
     }
 };
@@ -61,7 +61,7 @@ TEST_F(AboutBox, LeavesADisabledTimerDisabled) {
 TEST_F(AboutBox, OkResumesTheTimerEvenAfterTheSettingsGateStoppedIt) {
     auto& f = startWithTimer();
     auto& a = openAbout();
-    tk.click(f.settingsCommand);
+    tk.click(*f.settingsCommand);
     ASSERT_TRUE(f.settingsDialog);
     tk.click(a.okButton);
     EXPECT_TRUE(f.closeTimer.enabled());
@@ -116,11 +116,11 @@ class AboutBoxOrder : public AboutBox, public ::testing::WithParamInterface<Orde
             tk.closeByFrame(*welcome->aboutBox->window);
             break;
         case Act::Settings:
-            tk.click(welcome->settingsCommand);
+            tk.click(*welcome->settingsCommand);
             break;
         case Act::SettingsOkOn:
         case Act::SettingsOkOff: {
-            tk.click(welcome->settingsCommand);
+            tk.click(*welcome->settingsCommand);
             auto& d = *welcome->settingsDialog;
             tk.click(act == Act::SettingsOkOn ? d.autoCloseOn : d.autoCloseOff);
             tk.type(d.intervalText, "3");

@@ -45,8 +45,8 @@ std::string FormTest::fileBytes() const {
     return bytes.str();
 }
 
-forms::WelcomeWindow& FormTest::start() {
-    welcome = std::make_unique<forms::WelcomeWindow>(tk, paths);
+forms::WelcomeWindow& FormTest::start(std::optional<forms::OneOffMessage> oneOff) {
+    welcome = std::make_unique<forms::WelcomeWindow>(tk, paths, std::move(oneOff));
     welcome->show();
     return *welcome;
 }

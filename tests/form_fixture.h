@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ class FormTest : public ::testing::Test {
     std::string fileBytes() const;
     bool fileExists() const { return std::filesystem::exists(file); }
 
-    // Starts the program: loads the welcome window with `paths`.
-    forms::WelcomeWindow& start();
+    // Starts the program: loads the welcome window with `paths`, with the
+    // saved greeting or a one-off message.
+    forms::WelcomeWindow& start(std::optional<forms::OneOffMessage> oneOff = std::nullopt);
 
     std::filesystem::path dir;
     std::filesystem::path file; // the user's own

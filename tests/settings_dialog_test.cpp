@@ -23,7 +23,7 @@ class SettingsDialog : public FormTest {
   protected:
     // Settings on the welcome window's menu, with no password asked.
     forms::SettingsDialog& openDialog() {
-        tk.click(welcome->settingsCommand);
+        tk.click(*welcome->settingsCommand);
         EXPECT_TRUE(welcome->settingsDialog) << "the dialog opened";
         return *welcome->settingsDialog;
     }
@@ -282,7 +282,7 @@ TEST_P(SettingsGateAnswer, AdmitsOnlyTheRightPassword) {
     const auto& c = GetParam();
     startWithPassword(*c.stored ? c.stored : settings::hashPassword(c.password));
     answer(c.answer);
-    tk.click(welcome->settingsCommand);
+    tk.click(*welcome->settingsCommand);
     ASSERT_EQ(tk.prompts.size(), 1U);
     EXPECT_EQ(tk.prompts[0].text, "Input the password.");
     EXPECT_EQ(tk.prompts[0].echo, Echo::Password);
@@ -309,8 +309,8 @@ TEST_F(SettingsGate, WrongPasswordMayBeTriedAgain) {
     startWithPassword(settings::hashPassword("pw"));
     answer("nope");
     answer("pw");
-    tk.click(welcome->settingsCommand);
-    tk.click(welcome->settingsCommand);
+    tk.click(*welcome->settingsCommand);
+    tk.click(*welcome->settingsCommand);
     EXPECT_TRUE(welcome->settingsDialog);
 }
 
@@ -328,7 +328,7 @@ TEST_F(SettingsGate, PasswordSetThisRunIsAskedOnlyFromTheNextStart) {
     tk.prompts.clear();
     answer("pw");
     start();
-    tk.click(welcome->settingsCommand);
+    tk.click(*welcome->settingsCommand);
     ASSERT_EQ(tk.prompts.size(), 1U);
     EXPECT_TRUE(welcome->settingsDialog);
 }
@@ -336,11 +336,11 @@ TEST_F(SettingsGate, PasswordSetThisRunIsAskedOnlyFromTheNextStart) {
 TEST_F(SettingsGate, SettingsWhileOpenAsksAgainAndBringsTheSameDialogForward) {
     startWithPassword(settings::hashPassword("pw"));
     answer("pw");
-    tk.click(welcome->settingsCommand);
+    tk.click(*welcome->settingsCommand);
     auto* first = welcome->settingsDialog.get();
     welcome->closeTimer.setEnabled(true);
     answer("pw");
-    tk.click(welcome->settingsCommand);
+    tk.click(*welcome->settingsCommand);
     EXPECT_EQ(tk.prompts.size(), 2U);
     EXPECT_FALSE(welcome->closeTimer.enabled());
     EXPECT_EQ(welcome->settingsDialog.get(), first);
@@ -422,7 +422,7 @@ TEST_P(SettingsDialogEndedInABox, WritesAndAppliesNothing) {
     writeFile(fullFile());
     auto& f = start();
     const auto before = fileBytes();
-    tk.click(f.aboutCommand);
+    tk.click(*f.aboutCommand);
     auto& d = openDialog();
     tk.click(f.aboutBox->okButton);
     ASSERT_TRUE(f.closeTimer.enabled()) << "resumed by the about box";
@@ -459,7 +459,7 @@ TEST_F(SettingsDialog, EndedInTheFontChooserAppliesNothing) {
     writeFile(fullFile());
     auto& f = start();
     const Font before = f.message.font();
-    tk.click(f.aboutCommand);
+    tk.click(*f.aboutCommand);
     auto& d = openDialog();
     tk.click(f.aboutBox->okButton);
     tk.fontAnswers.emplace_back(FontChoice{Font{"DejaVu Sans", 30.0F}, 255});
@@ -476,7 +476,7 @@ TEST_F(SettingsGate, LoadTicksUsePasswordForTheTextTrue) {
     writeFile(lines);
     start();
     answer("");
-    tk.click(welcome->settingsCommand);
+    tk.click(*welcome->settingsCommand);
     EXPECT_EQ(welcome->settingsDialog->usePassword.value(), CheckBox::checked);
 }
 
@@ -509,7 +509,7 @@ TEST_P(SettingsDialogUntakableValue, LeavesOnlyItsOwnControlAtTheDesignValue) {
     writeFile(lines);
     start();
     tk.inputAnswers = {"pw", "pw", "pw"}; // the gate, then the new password twice
-    tk.click(welcome->settingsCommand);
+    tk.click(*welcome->settingsCommand);
     ASSERT_TRUE(welcome->settingsDialog);
     tk.click(welcome->settingsDialog->okButton);
     ASSERT_TRUE(tk.messages.empty()) << tk.messages[0];

@@ -155,5 +155,75 @@ TEST_F(WelcomeWindow, ClosingByTheFrameEndsTheProgram) {
     EXPECT_EQ(tk.exitStatus, 0);
 }
 
+TEST_F(WelcomeWindow, EscapeEndsTheSavedGreetingAsOkDoes) {
+    auto& f = start();
+    tk.pressEscape(*f.window);
+    EXPECT_TRUE(tk.ended());
+    EXPECT_EQ(f.ending(), forms::Ending::ok);
+}
+
+// A one-off message from a script: the saved file (fullFile: title "Hello",
+// auto-close after 2 seconds) lends it its look alone, and stays as it was.
+using OneOffMessage = FormTest;
+
+TEST_F(OneOffMessage, TakesOnlyTheSavedLookAndTellsHowItEnded) {
+    using forms::Ending;
+    using toolkit::fake::FakeToolkit;
+    writeFile(fullFile());
+    const std::string saved = fileBytes();
+    const std::vector<
+        std::tuple<std::string, std::function<void(FakeToolkit&, forms::WelcomeWindow&)>, Ending>>
+        ends{{"OK", [](FakeToolkit& t, forms::WelcomeWindow& f) { t.click(f.okButton); },
+              Ending::ok},
+             {"Escape", [](FakeToolkit& t, forms::WelcomeWindow& f) { t.pressEscape(*f.window); },
+              Ending::closed},
+             {"frame", [](FakeToolkit& t, forms::WelcomeWindow& f) { t.closeByFrame(*f.window); },
+              Ending::closed},
+             {"timeout", [](FakeToolkit& t, forms::WelcomeWindow& f) { t.tick(f.closeTimer); },
+              Ending::timedOut}};
+    for (const auto& [name, end, ending] : ends) {
+        FakeToolkit fake; // each end on a program of its own
+        forms::WelcomeWindow f(fake, paths,
+                               forms::OneOffMessage{.message = "Backup finished", .timeout = 1500});
+        f.show();
+        EXPECT_EQ(f.window->caption(), "");
+        EXPECT_EQ(f.message.caption(), "Backup finished");
+        EXPECT_EQ(f.message.font(), (Font{"Courier New", 20.5F, true, false, true, true}));
+        EXPECT_EQ(f.message.foreColor(), 255);
+        EXPECT_EQ(f.closeTimer.interval(), 1500);
+        EXPECT_EQ(f.settingsCommand, nullptr);
+        EXPECT_EQ(f.aboutCommand, nullptr);
+        end(fake, f);
+        EXPECT_TRUE(fake.ended()) << name;
+        EXPECT_EQ(f.ending(), ending) << name;
+        EXPECT_EQ(fileBytes(), saved);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "nothing written beside the file";
+}
+
+TEST_F(OneOffMessage, OptionsOverTheSavedLookAndNoTimeoutNeverEnds) {
+    writeFile(fullFile());
+    auto& f = start(forms::OneOffMessage{.message = "m",
+                                         .title = "Script",
+                                         .fontName = "DejaVu Sans",
+                                         .fontSize = 30,
+                                         .bold = true,
+                                         .color = 0xFF901E});
+    EXPECT_EQ(f.window->caption(), "Script");
+    EXPECT_EQ(f.message.font(), (Font{"DejaVu Sans", 30, true, false, true, true}));
+    EXPECT_EQ(f.message.foreColor(), 0xFF901E);
+    tk.tick(f.closeTimer);
+    EXPECT_FALSE(tk.ended());
+}
+
+TEST_F(OneOffMessage, WithoutASettingsFileTakesTheDesignLook) {
+    auto& f = start(forms::OneOffMessage{.message = "m"});
+    EXPECT_EQ(f.message.font(), designFont);
+    EXPECT_FALSE(fileExists());
+}
+
 } // namespace
 } // namespace tests

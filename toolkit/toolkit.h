@@ -198,6 +198,9 @@ struct WindowDesign {
     Twips clientWidth = 0;
     Twips clientHeight = 0;
     std::string icon = "tarvelin"; // one of the program's pictures, by name
+    // Escape, where no cancel button takes it, closes the window as its frame
+    // does.
+    bool escapeCloses = false;
 };
 
 // ---- Forms -----------------------------------------------------------------
@@ -205,13 +208,17 @@ struct WindowDesign {
 // A window and the controls created on it, which it owns. Destroying the
 // Window is the form's unload. Controls are laid out in twips from the top
 // left of the client area, under the menu bar when there is one.
+// The first window created is the program's main window. It opens centred on
+// the primary monitor; every other window, and every prompt box, message box
+// and font chooser, opens centred on the monitor that holds the main window
+// at that moment (the primary one once the main window is gone).
 class Window {
   public:
     virtual ~Window() = default;
     virtual std::string caption() const = 0;
     virtual void setCaption(const std::string& text) = 0;
-    // Shows the window, centred on the screen the first time, and brings it
-    // forward.
+    // Shows the window, centred on its monitor the first time (see above),
+    // and brings it forward.
     virtual void show() = 0;
     virtual void hide() = 0;
     virtual bool visible() const = 0;

@@ -125,7 +125,8 @@ class FakePictureBox : public PictureBox {};
 
 class FakeWindow : public Window {
   public:
-    FakeWindow(FakeToolkit& tk, const WindowDesign& d) : tk_(tk), caption_(d.caption) {}
+    FakeWindow(FakeToolkit& tk, const WindowDesign& d)
+        : escapeCloses(d.escapeCloses), tk_(tk), caption_(d.caption) {}
     std::string caption() const override { return caption_; }
     void setCaption(const std::string& text) override { caption_ = text; }
     void show() override { visible_ = true; }
@@ -135,8 +136,12 @@ class FakeWindow : public Window {
 
     Label& addLabel(const LabelDesign& d) override { return own<FakeLabel>(d); }
     TextBox& addTextBox(const TextBoxDesign& d) override { return own<FakeTextBox>(tk_, d); }
-    CommandButton& addCommandButton(const ButtonDesign& /*d*/) override {
-        return own<FakeCommandButton>(tk_);
+    CommandButton& addCommandButton(const ButtonDesign& d) override {
+        auto& button = own<FakeCommandButton>(tk_);
+        if (d.isCancel) {
+            cancelButton = &button;
+        }
+        return button;
     }
     OptionButton& addOptionButton(const OptionDesign& d) override {
         return own<FakeOptionButton>(tk_, options_, d.value);
@@ -151,6 +156,8 @@ class FakeWindow : public Window {
     }
 
     Handler frameClose;
+    FakeCommandButton* cancelButton = nullptr;
+    const bool escapeCloses;
 
   private:
     template <class T, class... Args> T& own(Args&&... args) {
@@ -278,6 +285,15 @@ void FakeToolkit::closeByFrame(Window& window) {
         dispatch(fake.frameClose);
     } else {
         fake.hide();
+    }
+}
+
+void FakeToolkit::pressEscape(Window& window) {
+    auto& fake = static_cast<FakeWindow&>(window);
+    if (fake.cancelButton != nullptr) {
+        click(*fake.cancelButton);
+    } else if (fake.escapeCloses) {
+        closeByFrame(window);
     }
 }
 

@@ -47,6 +47,8 @@ class FakeToolkit : public Toolkit {
     void type(TextBox& box, const std::string& text);
     void tick(Timer& timer); // one interval passing; fires only when it would
     void closeByFrame(Window& window);
+    // Escape: the window's cancel button, else its frame when it closes so.
+    void pressEscape(Window& window);
 
     // Answers the test queues; a prompt or chooser with none left fails the test.
     std::deque<std::string> inputAnswers;

@@ -1,4 +1,5 @@
-// The font dialog: the font chooser shown modally over the active window.
+// The font dialog: the font chooser shown modally, centred on the main
+// window's monitor.
 #include "toolkit/qt/font_chooser.h"
 #include "toolkit/qt/window.h"
 
@@ -14,8 +15,8 @@ class FontDialogImpl final : public FontDialog {
         if (core_->ended) {
             return;
         }
-        QPointer<FontChooser> chooser =
-            new FontChooser(font, color, (flags & effects) != 0, Core::dialogParent());
+        QPointer<FontChooser> chooser = new OnMainMonitor<FontChooser>(
+            *core_, font, color, (flags & effects) != 0, Core::dialogParent());
         const bool chosen = chooser->exec() == QDialog::Accepted && chooser != nullptr;
         if (chosen) {
             font = chooser->chosenFont();

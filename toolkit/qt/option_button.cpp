@@ -4,6 +4,8 @@
 
 #include <QButtonGroup>
 #include <QRadioButton>
+#include <QStyle>
+#include <algorithm>
 
 namespace toolkit::qt {
 
@@ -39,7 +41,15 @@ class OptionButtonImpl final : public ControlImpl<OptionButton> {
 } // namespace
 
 OptionButton& WindowImpl::addOptionButton(const OptionDesign& design) {
-    return adopt(std::make_unique<OptionButtonImpl>(*this, design), design.place, design.tabIndex);
+    auto& option =
+        adopt(std::make_unique<OptionButtonImpl>(*this, design), design.place, design.tabIndex);
+    // A design height under the style's indicator (195 twips is 13 pixels)
+    // would cut off the indicator's bottom arc, at any scale.
+    QWidget* radio = option.widget();
+    const int indicator =
+        radio->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, radio);
+    radio->resize(radio->width(), std::max(radio->height(), indicator));
+    return option;
 }
 
 } // namespace toolkit::qt

@@ -11,7 +11,7 @@ std::string QtToolkit::inputBox(const std::string& prompt, Echo echo) {
     if (core_->ended) {
         return {};
     }
-    QPointer<QInputDialog> dialog = new QInputDialog(Core::dialogParent());
+    QPointer<QInputDialog> dialog = new OnMainMonitor<QInputDialog>(*core_, Core::dialogParent());
     dialog->setWindowTitle(qstr(std::string(appTitle)));
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setLabelText(qstr(prompt));

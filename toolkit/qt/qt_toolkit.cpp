@@ -11,6 +11,19 @@
 
 namespace toolkit::qt {
 
+namespace {
+
+// A modal message with an OK button alone, titled appTitle.
+void showMessage(const Core& core, QMessageBox::Icon icon, const std::string& text) {
+    QPointer<QMessageBox> box = new OnMainMonitor<QMessageBox>(
+        core, icon, qstr(std::string(appTitle)), qstr(text), QMessageBox::Ok, Core::dialogParent());
+    box->setTextFormat(Qt::PlainText);
+    box->exec();
+    delete box.data();
+}
+
+} // namespace
+
 // ---- Dispatch and ending ----------------------------------------------------
 
 QWidget* Core::dialogParent() {
@@ -37,11 +50,7 @@ void Core::fail(const std::string& what) {
     for (WindowImpl* window : windows) {
         window->stopTimers();
     }
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, qstr(std::string(appTitle)),
-                                                qstr(what), QMessageBox::Ok, dialogParent());
-    box->setTextFormat(Qt::PlainText);
-    box->exec();
-    delete box.data();
+    showMessage(*this, QMessageBox::Critical, what);
     finish(1);
 }
 
@@ -129,11 +138,7 @@ void QtToolkit::msgBox(const std::string& text) {
     if (core_->ended) {
         return;
     }
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, qstr(std::string(appTitle)),
-                                                qstr(text), QMessageBox::Ok, Core::dialogParent());
-    box->setTextFormat(Qt::PlainText);
-    box->exec();
-    delete box.data();
+    showMessage(*core_, QMessageBox::NoIcon, text);
 }
 
 void QtToolkit::end() {

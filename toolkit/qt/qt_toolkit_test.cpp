@@ -212,6 +212,11 @@ TEST(QtToolkit, OptionButtonsExclusiveAndOnlyUserClicksRaiseClick) {
     c.setValue(false); // none chosen
     EXPECT_FALSE(a.value() || b.value() || c.value());
 
+    // The settings dialog's Off and On are 195 twips high, under the indicator.
+    QWidget* low = widgetOf(window->addOptionButton({"Off", {0, 1500, 615, 195}, 4}));
+    EXPECT_GE(low->height(), low->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight,
+                                                       nullptr, low));
+
     CheckBox& check = window->addCheckBox({"Check", {0, 900, 1200, 300}, 3, CheckBox::checked});
     EXPECT_EQ(check.value(), CheckBox::checked);
     check.setEnabled(false);
@@ -266,6 +271,16 @@ TEST(QtToolkit, FrameCloseAsksTheHandlerElseHides) {
     hides->show();
     widgetOf(*hides)->close();
     EXPECT_FALSE(hides->visible());
+
+    // Escape as the frame, where the window is made so and no cancel button
+    // takes it.
+    auto escapes = tk.createWindow({.caption = "Escapes", .escapeCloses = true});
+    escapes->onFrameClose([&] { ++asked; });
+    escapes->show();
+    QTest::keyClick(widgetOf(*escapes), Qt::Key_Escape);
+    EXPECT_EQ(asked, 2);
+    QTest::keyClick(widgetOf(*asks), Qt::Key_Escape);
+    EXPECT_EQ(asked, 2);
 }
 
 TEST(QtToolkit, InputBoxAnsweredCancelledAndMasked) {

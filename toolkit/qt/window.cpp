@@ -108,7 +108,8 @@ bool eventLoopRunning() {
 } // namespace
 
 // A fixed-size top-level widget: the frame's close button asks the program,
-// Enter presses the default button and Escape the cancel button.
+// Enter presses the default button and Escape the cancel button (or closes
+// the window as the frame does, when it is made to).
 class FormWidget : public QWidget {
   public:
     FormWidget() : QWidget(nullptr, Qt::Window) {}
@@ -116,6 +117,7 @@ class FormWidget : public QWidget {
     std::function<void()> closeRequested;
     QPointer<QPushButton> defaultButton;
     QPointer<QPushButton> cancelButton;
+    bool escapeCloses = false;
     std::string iconName; // the window icon, set once the window has been painted
 
   protected:
@@ -155,6 +157,10 @@ class FormWidget : public QWidget {
             }
         } else if (plain && event->key() == Qt::Key_Escape) {
             if (press(cancelButton)) {
+                return;
+            }
+            if (escapeCloses) {
+                close(); // as by the frame: closeEvent asks the program
                 return;
             }
         }
@@ -198,6 +204,11 @@ WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     form_->setWindowTitle(qstr(caption_));
     form_->iconName = design.icon;
+    form_->escapeCloses = design.escapeCloses;
+    if (!core_->mainWindowMade) {
+        core_->mainWindowMade = true;
+        core_->mainForm = form_;
+    }
     form_->closeRequested = [this] {
         if (closeHandler_) {
             core_->dispatch(closeHandler_);
@@ -287,24 +298,37 @@ void WindowImpl::show() {
                 }
             }
         }
-        QScreen* screen =
-            form_->screen() != nullptr ? form_->screen() : QGuiApplication::primaryScreen();
-        if (screen != nullptr) {
-            form_->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form_->size(),
-                                            screen->availableGeometry())
-                            .topLeft());
-        }
+        centreOn(form_, form_ == core_->mainForm ? QGuiApplication::primaryScreen()
+                                                 : core_->mainMonitor());
+        // Made on the screen before it maps, so that an empty title is empty
+        // from the first moment.
+        form_->winId();
+        keepEmptyTitle(form_);
     }
     if (focus != nullptr) {
         focus->setFocus(Qt::OtherFocusReason);
     }
     form_->show();
-    keepEmptyTitle(form_); // the window may have been created just now
     form_->raise();
     form_->activateWindow();
     if (focus != nullptr) {
         focus->setFocus(Qt::OtherFocusReason);
     }
+}
+
+QScreen* Core::mainMonitor() const {
+    QScreen* monitor = mainForm != nullptr ? mainForm->screen() : nullptr;
+    return monitor != nullptr ? monitor : QGuiApplication::primaryScreen();
+}
+
+void centreOn(QWidget* window, QScreen* monitor) {
+    if (monitor == nullptr) {
+        return;
+    }
+    window->setScreen(monitor);
+    window->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
+                                     monitor->availableGeometry())
+                     .topLeft());
 }
 
 QWidget* WindowImpl::widget() const {

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QObject>
 #include <QPointer>
+#include <QShowEvent>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,6 +24,7 @@ class QButtonGroup;
 class QIcon;
 class QMenuBar;
 class QPushButton;
+class QScreen;
 class QTimer;
 
 namespace toolkit::qt {
@@ -42,8 +44,14 @@ struct QtToolkit::Core {
     void finish(int exitStatus);
     void windowGone();
 
-    // The window dialogs are centred over.
+    // The window dialogs belong to: the active one.
     static QWidget* dialogParent();
+    // The monitor that holds the program's main window, where every other
+    // window and box opens.
+    QScreen* mainMonitor() const;
+
+    bool mainWindowMade = false;
+    QPointer<QWidget> mainForm; // the first window made, while it lasts
 };
 using Core = QtToolkit::Core;
 
@@ -154,6 +162,29 @@ template <class Interface> class ControlImpl : public Interface, public Native, 
 
   private:
     bool enabled_ = true;
+};
+
+// Moves a window, not yet shown, to the centre of a monitor's work area.
+void centreOn(QWidget* window, QScreen* monitor);
+
+// A modal box of the toolkit (prompt, message, font chooser) centred on the
+// main window's monitor once Qt has given it its size, before it maps.
+template <class Dialog> class OnMainMonitor final : public Dialog {
+  public:
+    template <class... Args>
+    explicit OnMainMonitor(const Core& core, Args&&... args)
+        : Dialog(std::forward<Args>(args)...), core_(core) {}
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        Dialog::showEvent(event);
+        if (!event->spontaneous()) {
+            centreOn(this, core_.mainMonitor());
+        }
+    }
+
+  private:
+    const Core& core_;
 };
 
 // The program's picture by name, in the sizes a window icon or picture box
