@@ -29,12 +29,12 @@ using forms::OneOffMessage;
 
 // What each system's program brings to the command line.
 struct Conventions {
-    std::string_view programName;
-    std::string_view settingsFile; // where the saved greeting lives, for --help
+    std::string_view programName{};
+    std::string_view settingsFile{}; // where the saved greeting lives, for --help
     // The toolkit's own options, with and without a value; they may begin with
     // one dash or two, where the program's own begin with two.
-    std::span<const std::string_view> toolkitOptions;
-    std::span<const std::string_view> toolkitFlags;
+    std::span<const std::string_view> toolkitOptions{};
+    std::span<const std::string_view> toolkitFlags{};
     // Standard input's bytes as UTF-8.
     std::string (*decodeInput)(std::string bytes) = nullptr;
 };

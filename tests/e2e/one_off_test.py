@@ -5,6 +5,7 @@ Usage: one_off_test.py PROGRAM [unittest names...]
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -25,8 +26,6 @@ class OneOffMessage(unittest.TestCase):
     def setUp(self):
         self.s = Desktop(PROGRAM)
         self.addCleanup(self.s.close)
-        self.s.env["HOME"] = self.s.config
-        self.s.env["XDG_CONFIG_DIRS"] = os.path.join(self.s.config, "none")
         self.s.write_settings(settings_lines(title="Saved title", seconds="1"))
         self.saved = self.directory()
 
@@ -42,8 +41,8 @@ class OneOffMessage(unittest.TestCase):
         self.assertEqual(self.directory(), self.saved)
 
     def test_timeout_ends_it_with_status_5_never_early(self):
-        w = self.s.start("--message", "Backup finished", "--title", "Backup", "--timeout", "2")
-        self.assertEqual(self.s.title(w), "Backup")
+        w = self.s.start("--message", "Backup finished", "--title", "Sauvegarde Ω", "--timeout", "2")
+        self.assertEqual(self.s.title(w), "Sauvegarde Ω")  # whole, on Windows too
         status = self.s.exit_status(15)
         elapsed = self.s.elapsed()
         self.assertEqual(status, 5)
@@ -95,16 +94,41 @@ class Monitors(unittest.TestCase):
                         "*right 1280/340x1024/270+1280+0 none"]:
             subprocess.run(["xrandr", "--setmonitor", *monitor.split()], env=self.s.env,
                            check=True, capture_output=True, timeout=20)
+        if self.s.wine:
+            # Wine's RandR driver sees outputs, not monitors; through Xinerama,
+            # which the X server answers from its RandR monitors, it sees both.
+            self.wine_x11_driver("add", "/v", "UseXRandR", "/d", "N", "/f")
+            self.addCleanup(self.wine_x11_driver, "delete", "/v", "UseXRandR", "/f")
+
+    def wine_x11_driver(self, *args):
+        loader = shutil.which("/usr/lib/wine/wine64") or shutil.which("wine64")
+        subprocess.run([loader, "reg", args[0], r"HKCU\Software\Wine\X11 Driver", *args[1:]],
+                       env=self.s.env, check=True, capture_output=True, timeout=120)
 
     def assertCentredOn(self, window, monitor):
         g = self.s.geometry(window)
         centre = g["X"] + g["WIDTH"] / 2
         self.assertAlmostEqual(centre, sum(monitor) / 2, delta=2, msg=g)
 
+    def move_to_the_left_monitor(self, window):
+        if not self.s.wine:
+            self.s.xdotool("windowmove", "--sync", window, 300, 300)
+            return
+        # Wine keeps its own place for the windows it frames: the user's drag
+        # by the title bar, which Wine draws into the window.
+        g = self.s.geometry(window)
+        self.s.xdotool("mousemove", g["X"] + g["WIDTH"] // 2, g["Y"] + 10)
+        self.s.xdotool("mousedown", 1)
+        for x in range(g["X"] + g["WIDTH"] // 2, 500, -100):
+            self.s.xdotool("mousemove", x, 300)
+            time.sleep(0.05)
+        self.s.xdotool("mouseup", 1)
+        time.sleep(0.5)
+
     def test_welcome_window_on_the_primary_and_about_box_on_the_welcome_windows(self):
         w = self.s.start()
         self.assertCentredOn(w, self.RIGHT)
-        self.s.xdotool("windowmove", "--sync", w, 300, 300)
+        self.move_to_the_left_monitor(w)
         self.s.key(w, "alt+a")
         about = self.s.wait_for_title("Tarvelin", timeout=10)
         self.assertCentredOn(about, self.LEFT)

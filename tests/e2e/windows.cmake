@@ -15,6 +15,7 @@ foreach(case IN ITEMS
         e2e_test.py:AboutBox.test_about_pauses_the_close_timer_until_its_ok
         one_off_test.py:OneOffMessage
         one_off_test.py:SavedGreeting
+        one_off_test.py:Monitors
         e2e_windows_test.py:OlderFiles
         e2e_windows_test.py:PasswordGate
         e2e_windows_test.py:FontChooser)

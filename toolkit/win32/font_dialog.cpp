@@ -41,6 +41,7 @@ class FontDialogImpl final : public FontDialog {
             choose.Flags |= CF_EFFECTS;
             choose.rgbColors = toColorRef(color);
         }
+        const BoxOnMainMonitor centred(*core_);
         if (!ChooseFontW(&choose)) {
             if (cancelError && !core_->ended) {
                 throw Failure("Cancel was selected.");

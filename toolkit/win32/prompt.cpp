@@ -115,6 +115,7 @@ std::string Win32Toolkit::inputBox(const std::string& prompt, Echo echo) {
     dialog.add(staticClass, promptId, SS_LEFT | SS_NOPREFIX, 7, 7, 180, 48, toUtf16(prompt));
 
     std::wstring answer;
+    const BoxOnMainMonitor centred(*core_);
     const INT_PTR result =
         DialogBoxIndirectParamW(core_->instance, dialog.get(), core_->dialogOwner(),
                                 promptProcedure, reinterpret_cast<LPARAM>(&answer));

@@ -51,6 +51,7 @@ void Core::fail(const std::string& what) {
     for (WindowImpl* window : windows) {
         window->stopTimers();
     }
+    const BoxOnMainMonitor centred(*this);
     MessageBoxW(dialogOwner(), toUtf16(what).c_str(), toUtf16(appTitle).c_str(),
                 MB_OK | MB_ICONERROR);
     finish(1);
@@ -86,6 +87,11 @@ void Core::windowGone() {
 HWND Core::dialogOwner() const {
     HWND active = GetActiveWindow();
     return active != nullptr && isForm(active) ? active : nullptr;
+}
+
+HMONITOR Core::mainMonitor() const {
+    return mainWindow != nullptr ? MonitorFromWindow(mainWindow, MONITOR_DEFAULTTOPRIMARY)
+                                 : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
 }
 
 bool Core::isForm(HWND hwnd) const {
@@ -151,6 +157,7 @@ void Win32Toolkit::msgBox(const std::string& text) {
     if (core_->ended) {
         return;
     }
+    const BoxOnMainMonitor centred(*core_);
     MessageBoxW(core_->dialogOwner(), toUtf16(text).c_str(), toUtf16(appTitle).c_str(), MB_OK);
 }
 

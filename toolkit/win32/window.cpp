@@ -85,7 +85,8 @@ void Child::applyFont(HFONT messageFont) {
 
 WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
     : core_(std::move(core)), caption_(design.caption), icon_(design.icon),
-      clientWidth_(design.clientWidth), clientHeight_(design.clientHeight) {
+      clientWidth_(design.clientWidth), clientHeight_(design.clientHeight),
+      escapeCloses_(design.escapeCloses) {
     static const ATOM registered = [instance = core_->instance] {
         WNDCLASSEXW cls{};
         cls.cbSize = sizeof cls;
@@ -110,10 +111,17 @@ WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
     layOut();
     core_->windows.push_back(this);
+    if (!core_->mainWindowMade) {
+        core_->mainWindowMade = true;
+        core_->mainWindow = hwnd_;
+    }
 }
 
 WindowImpl::~WindowImpl() {
     std::erase(core_->windows, this);
+    if (core_->mainWindow == hwnd_) {
+        core_->mainWindow = nullptr;
+    }
     stopTimers();
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0); // no handler of this window runs any more
     DestroyWindow(hwnd_);                       // and its controls and menu with it
@@ -153,23 +161,60 @@ void WindowImpl::hide() {
     ShowWindow(hwnd_, SW_HIDE);
 }
 
-// Centred on the work area of the window's monitor.
+// Centred on the primary monitor when it is the main window, else on the
+// main window's.
 void WindowImpl::centre() {
+    const HMONITOR monitor = hwnd_ == core_->mainWindow
+                                 ? MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY)
+                                 : core_->mainMonitor();
     for (int attempt = 0; attempt < 2; ++attempt) {
         const UINT before = dpi_;
-        MONITORINFO monitor{};
-        monitor.cbSize = sizeof monitor;
-        GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
-        RECT frame{};
-        GetWindowRect(hwnd_, &frame);
-        const RECT& work = monitor.rcWork;
-        const int x = work.left + ((work.right - work.left) - (frame.right - frame.left)) / 2;
-        const int y = work.top + ((work.bottom - work.top) - (frame.bottom - frame.top)) / 2;
-        SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        centreOn(hwnd_, monitor);
         if (dpi_ == before) {
             break; // else it moved to a monitor of another DPI and was resized: again
         }
     }
+}
+
+void centreOn(HWND window, HMONITOR monitor) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(monitor, &info);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const RECT& work = info.rcWork;
+    const int x = work.left + ((work.right - work.left) - (frame.right - frame.left)) / 2;
+    const int y = work.top + ((work.bottom - work.top) - (frame.bottom - frame.top)) / 2;
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+
+HHOOK boxHook = nullptr;
+HMONITOR boxMonitor = nullptr;
+
+// A box lays itself out in its WM_INITDIALOG and shows after it.
+LRESULT CALLBACK afterBoxMessage(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent->message == WM_INITDIALOG &&
+        (GetWindowLongPtrW(sent->hwnd, GWL_STYLE) & WS_CHILD) == 0 && boxMonitor != nullptr) {
+        centreOn(sent->hwnd, boxMonitor);
+        boxMonitor = nullptr; // the box's own boxes open where it says
+    }
+    return CallNextHookEx(boxHook, code, wParam, lParam);
+}
+
+} // namespace
+
+BoxOnMainMonitor::BoxOnMainMonitor(const Core& core) {
+    boxMonitor = core.mainMonitor();
+    boxHook = SetWindowsHookExW(WH_CALLWNDPROCRET, afterBoxMessage, nullptr, GetCurrentThreadId());
+}
+
+BoxOnMainMonitor::~BoxOnMainMonitor() {
+    UnhookWindowsHookEx(boxHook);
+    boxHook = nullptr;
+    boxMonitor = nullptr;
 }
 
 // The client area in twips at the window's DPI, under the menu bar.
@@ -363,7 +408,9 @@ LRESULT WindowImpl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         const UINT id = LOWORD(wParam);
         if (id == IDCANCEL) { // Escape, from the dialog manager
-            press(cancelButton_);
+            if (!press(cancelButton_) && escapeCloses_) {
+                SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+            }
         } else if (const auto found = menuItems_.find(id); found != menuItems_.end()) {
             const std::function<void()> run = found->second;
             run();

@@ -41,8 +41,28 @@ struct Win32Toolkit::Core {
     // The window the program's modal boxes belong to: its active one.
     HWND dialogOwner() const;
     bool isForm(HWND hwnd) const;
+    // The monitor that holds the program's main window, where every other
+    // window and box opens.
+    HMONITOR mainMonitor() const;
+
+    bool mainWindowMade = false;
+    HWND mainWindow = nullptr; // the first window made, while it lasts
 };
 using Core = Win32Toolkit::Core;
+
+// Moves a window to the centre of a monitor's work area.
+void centreOn(HWND window, HMONITOR monitor);
+
+// While it lives, the modal box opened on this thread (a prompt, a message
+// box, the font chooser) opens centred on the main window's monitor, once it
+// has laid itself out and before it shows.
+class BoxOnMainMonitor {
+  public:
+    explicit BoxOnMainMonitor(const Core& core);
+    ~BoxOnMainMonitor();
+    BoxOnMainMonitor(const BoxOnMainMonitor&) = delete;
+    BoxOnMainMonitor& operator=(const BoxOnMainMonitor&) = delete;
+};
 
 // Twips to pixels at a DPI: round(twips * dpi / 1440).
 int toPixels(Twips twips, UINT dpi);
@@ -169,6 +189,7 @@ class WindowImpl : public Window {
     std::vector<HWND> options_;
     HWND defaultButton_ = nullptr;
     HWND cancelButton_ = nullptr;
+    bool escapeCloses_ = false;
     HWND pendingFocus_ = nullptr;
     HWND lastFocus_ = nullptr;
     Handler closeHandler_;
