@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -118,46 +117,129 @@ void writeAll(int fd, std::string_view bytes) {
 // lock alone also works where O_TMPFILE does not (systems other than Linux,
 // file systems that refuse it). The lock file holds nothing and stays.
 
-// The lock, held until the descriptor closes; -1 where it cannot be had (a
-// file system without locks, say): the save then goes on and removes nothing.
-// Another save holds it for the few milliseconds of one write; one that holds
-// it for seconds (a stopped process) makes this save fail rather than hang.
-FileDescriptor takeSaveLock(const std::filesystem::path& lockPath, const std::string& path) {
-    FileDescriptor fd(
-        ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
-    if (fd.get() < 0) {
-        return fd;
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool isOwnRegularFile(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// A new temporary file beside the settings file, named "." + name + ".tmp-"
+// and six letters and digits; -1 with errno when none can be made.
+FileDescriptor makeTemporary(const std::filesystem::path& dir, const std::string& name,
+                             std::string& temp) {
+    temp = (dir / ("." + name + "." + std::string(temporaryMark) + "XXXXXX")).string();
+    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() >= 0 && ::fchmod(fd.get(), 0600) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        errno = error;
+        return FileDescriptor(-1);
     }
-    const auto giveUp =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(lockPatienceMilliseconds);
-    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) {
+    return fd;
+}
+
+// The lock file, opened without following a link and without waiting: -1
+// when the path holds anything but a regular file of this user's (a link, a
+// directory, a socket, a FIFO, another user's file) or cannot be opened.
+FileDescriptor openLockFile(const std::filesystem::path& lockPath) {
+    struct stat before {};
+    if (::lstat(lockPath.c_str(), &before) == 0 && !isOwnRegularFile(before)) {
+        return FileDescriptor(-1);
+    }
+    FileDescriptor fd(::open(
+        lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    struct stat st {};
+    if (fd.get() >= 0 && (::fstat(fd.get(), &st) != 0 || !isOwnRegularFile(st))) {
+        return FileDescriptor(-1);
+    }
+    return fd;
+}
+
+// Puts a new, empty lock file of this user's in place of what is at the lock
+// path: the name is the program's own. A link is replaced, never followed; an
+// empty directory is removed first; anything else the program may not remove
+// stays. Whether the path now holds a new lock file.
+bool replaceLockPath(const std::filesystem::path& dir, const std::string& name,
+                     const std::filesystem::path& lockPath) {
+    std::string temp;
+    if (makeTemporary(dir, name, temp).get() < 0) {
+        return false;
+    }
+    if (::rename(temp.c_str(), lockPath.c_str()) == 0 ||
+        (errno == EISDIR && ::rmdir(lockPath.c_str()) == 0 &&
+         ::rename(temp.c_str(), lockPath.c_str()) == 0)) {
+        return true;
+    }
+    ::unlink(temp.c_str());
+    return false;
+}
+
+// The lock, held until the descriptor closes; -1 where it cannot be had (a
+// file system without locks, or a lock path the program may not replace):
+// the save then goes on and removes nothing. Another save holds it for the
+// few milliseconds of one write; one that holds it longer than `patience` (a
+// stopped process) makes this save fail rather than hang.
+FileDescriptor takeSaveLock(const std::filesystem::path& dir, const std::string& name,
+                            const std::string& path, std::chrono::milliseconds patience) {
+    const std::filesystem::path lockPath = dir / ("." + name + ".lock");
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    // Each pass either waits for the holder or finds the path changed under
+    // it (made, replaced or removed by another save at the same moment).
+    for (int changes = 0; changes < 8;) {
+        FileDescriptor fd = openLockFile(lockPath);
+        if (fd.get() < 0) {
+            ++changes;
+            if (!replaceLockPath(dir, name, lockPath)) {
+                return fd;
+            }
+            continue;
+        }
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+            // Still the file at the path, not one another save replaced.
+            struct stat held {};
+            struct stat now {};
+            if (::fstat(fd.get(), &held) == 0 && ::lstat(lockPath.c_str(), &now) == 0 &&
+                sameFile(held, now)) {
+                return fd;
+            }
+            ++changes;
+        } else if (errno == EWOULDBLOCK) {
             if (std::chrono::steady_clock::now() >= giveUp) {
-                failToSave(path, savingElsewhere);
+                throw SaveBusy(saveFailure(path, savingElsewhere));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         } else if (errno != EINTR) {
             return FileDescriptor(-1);
         }
     }
-    return fd;
+    return FileDescriptor(-1);
 }
 
-// Removes the temporary files of earlier saves: `prefix` followed by the six
-// letters and digits mkostemp puts in place of XXXXXX.
-void removeLeftovers(const std::filesystem::path& dir, const std::string& prefix) {
-    const auto isLeftover = [&prefix](const std::string& entry) {
-        return entry.size() == prefix.size() + 6 && entry.starts_with(prefix) &&
-               std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
-                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-    };
+// Removes the temporary files of earlier saves, and nothing else.
+void removeLeftovers(const std::filesystem::path& dir, const std::string& name) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (isLeftover(it->path().filename().string()) &&
+        if (isTemporaryName(it->path().filename().string(), name) &&
             it->symlink_status(ec).type() == std::filesystem::file_type::regular) {
             ::unlink(it->path().c_str());
         }
     }
+}
+
+// What the system tells of a thing that was not read, to tell it from what
+// may replace it: its kind and owner, where it is, its size and times.
+std::string describe(const struct stat& st) {
+    return std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + " " +
+           std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + " " +
+           std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ctim.tv_sec) + "." +
+           std::to_string(st.st_ctim.tv_nsec);
+}
+
+FileVersion unread(const struct stat& st) {
+    return {FileVersion::State::Unread, describe(st)};
 }
 
 } // namespace
@@ -231,16 +313,25 @@ std::string legacyTextToUtf8(std::string_view bytes) {
     return windows1252ToUtf8(bytes);
 }
 
-std::optional<std::string> readFile(const std::string& path, std::size_t limit) {
+FileVersion readFile(const std::string& path, std::size_t limit) {
     // O_NONBLOCK: opening a FIFO with no writer would wait for one forever.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        return std::nullopt;
-    }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::uintmax_t>(st.st_size) > limit) {
-        return std::nullopt;
+    if (fd.get() < 0) {
+        const int error = errno;
+        if (::stat(path.c_str(), &st) == 0) {
+            return unread(st);
+        }
+        if (errno == ENOENT) {
+            return {};
+        }
+        return {FileVersion::State::Unread, systemMessage(error)};
+    }
+    if (::fstat(fd.get(), &st) != 0) {
+        return {FileVersion::State::Unread, systemMessage(errno)};
+    }
+    if (!S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > limit) {
+        return unread(st);
     }
     // The file may grow while it is read: never read more than one byte past
     // the limit, which tells a file that grew beyond it.
@@ -254,17 +345,19 @@ std::optional<std::string> readFile(const std::string& path, std::size_t limit) 
             if (errno == EINTR) {
                 continue;
             }
-            return std::nullopt;
+            return unread(st);
         }
         if (got == 0) {
-            return bytes;
+            return {FileVersion::State::Read, std::move(bytes)};
         }
         bytes.append(buffer.data(), static_cast<std::size_t>(got));
     }
-    return std::nullopt;
+    ::fstat(fd.get(), &st);
+    return unread(st);
 }
 
-void replaceFile(const std::string& path, std::string_view bytes) {
+void replaceFile(const std::string& path, std::string_view bytes,
+                 const std::optional<FileVersion>& expected, std::chrono::milliseconds patience) {
     const std::filesystem::path target(path);
     const std::filesystem::path name = target.filename();
     if (name.empty()) {
@@ -276,20 +369,22 @@ void replaceFile(const std::string& path, std::string_view bytes) {
     }
     createDirectories(dir, path);
 
-    const std::string prefix = "." + name.string() + ".";
-    const FileDescriptor lock = takeSaveLock(dir / (prefix + "lock"), path);
+    const FileDescriptor lock = takeSaveLock(dir, name.string(), path, patience);
     if (lock.get() >= 0) {
-        removeLeftovers(dir, prefix);
+        removeLeftovers(dir, name.string());
     }
-    std::string temp = (dir / (prefix + "XXXXXX")).string();
-    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (expected) {
+        FileVersion now = readFile(path, maxFileSize);
+        if (now != *expected) {
+            failChanged(path, std::move(now));
+        }
+    }
+    std::string temp;
+    FileDescriptor fd = makeTemporary(dir, name.string(), temp);
     if (fd.get() < 0) {
         failToSave(path, systemMessage(errno));
     }
     try {
-        if (::fchmod(fd.get(), 0600) != 0) {
-            throw std::system_error(errno, std::generic_category());
-        }
         writeAll(fd.get(), bytes);
         while (::fsync(fd.get()) != 0) {
             if (errno != EINTR) {

@@ -17,8 +17,11 @@
 #include "settings/settings.h"
 
 #include <algorithm>
+#include <chrono>
+#include <random>
 #include <shlobj.h>
 #include <string>
+#include <utility>
 #include <vector>
 #include <windows.h>
 
@@ -37,6 +40,8 @@ class Handle {
     explicit Handle(HANDLE h) : h_(h) {}
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
+    Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, INVALID_HANDLE_VALUE)) {}
+    Handle& operator=(Handle&&) = delete;
     ~Handle() { close(); }
     HANDLE get() const { return h_; }
     bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
@@ -131,38 +136,147 @@ void createDirectories(const std::wstring& dir, const std::wstring& path) {
 // save that was killed, and removes it; Windows closes the handle of a killed
 // process. The lock file holds nothing and stays.
 
-// The lock, or an invalid handle where it cannot be had (the save then goes
-// on and removes nothing). Another save holds it for the few milliseconds of
-// one write; one that holds it for seconds makes this save fail.
-Handle takeSaveLock(const std::wstring& lockPath, const std::wstring& path) {
-    const auto giveUp = GetTickCount64() + lockPatienceMilliseconds;
-    for (;;) {
-        HANDLE h = CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
-        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) {
-            return Handle(h);
+// A new temporary file beside the settings file, named "." + name + ".tmp-"
+// and six letters and digits, and its name; an invalid handle when none can
+// be made (GetLastError says why).
+Handle makeTemporary(const std::wstring& dir, const std::wstring& name, std::wstring& temp) {
+    static constexpr char letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::wstring letter(temporaryLetters, L'\0');
+        for (wchar_t& c : letter) {
+            c = static_cast<wchar_t>(letters[pick(random)]);
         }
-        if (GetTickCount64() >= giveUp) {
-            failToSave(toUtf8(path), savingElsewhere);
+        temp = dir + L"\\." + name + L"." + toUtf16(std::string(temporaryMark)) + letter;
+        Handle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.valid() || GetLastError() != ERROR_FILE_EXISTS) {
+            return file;
         }
-        Sleep(10);
+    }
+    return Handle(INVALID_HANDLE_VALUE);
+}
+
+// The lock file, opened without following a link and without sharing it; an
+// invalid handle when the path holds anything but a file (a link, a
+// directory, a device) or cannot be opened, with GetLastError saying why:
+// ERROR_SHARING_VIOLATION while another save holds it.
+Handle openLockFile(const std::wstring& lockPath) {
+    Handle lock(CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (lock.valid() && (GetFileType(lock.get()) != FILE_TYPE_DISK ||
+                         !GetFileInformationByHandle(lock.get(), &info) ||
+                         (info.dwFileAttributes &
+                          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)) {
+        lock.close();
+        SetLastError(ERROR_ACCESS_DENIED);
+    }
+    return lock;
+}
+
+// Puts a new, empty lock file in place of what is at the lock path: the name
+// is the program's own. A link is replaced, never followed; a read-only file
+// loses that attribute, an empty folder is removed first; anything else the
+// program may not remove stays. Whether the path now holds a new lock file.
+bool replaceLockPath(const std::wstring& dir, const std::wstring& name,
+                     const std::wstring& lockPath) {
+    std::wstring temp;
+    if (!makeTemporary(dir, name, temp).valid()) {
+        return false;
+    }
+    const DWORD attributes = GetFileAttributesW(lockPath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        SetFileAttributesW(lockPath.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    }
+    const auto move = [&] {
+        return MoveFileExW(temp.c_str(), lockPath.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    };
+    if (move() || (RemoveDirectoryW(lockPath.c_str()) && move())) {
+        return true;
+    }
+    DeleteFileW(temp.c_str());
+    return false;
+}
+
+// The lock, or an invalid handle where it cannot be had and the lock path
+// cannot be replaced (the save then goes on and removes nothing). Another
+// save holds it for the few milliseconds of one write; one that holds it
+// longer than `patience` makes this save fail.
+Handle takeSaveLock(const std::wstring& dir, const std::wstring& name, const std::wstring& path,
+                    std::chrono::milliseconds patience) {
+    const std::wstring lockPath = dir + L"\\." + name + L".lock";
+    const auto giveUp = GetTickCount64() + static_cast<ULONGLONG>(patience.count());
+    for (int replaced = 0;;) {
+        Handle lock = openLockFile(lockPath);
+        if (lock.valid()) {
+            return lock;
+        }
+        const DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION) {
+            if (GetTickCount64() >= giveUp) {
+                throw SaveBusy(saveFailure(toUtf8(path), savingElsewhere));
+            }
+            Sleep(10);
+        } else if (error != ERROR_ACCESS_DENIED || ++replaced > 2 ||
+                   !replaceLockPath(dir, name, lockPath)) {
+            return lock;
+        }
     }
 }
 
-// Removes the temporary files of earlier saves: `prefix` followed by what
-// replaceFile puts after it, ending in ".tmp".
-void removeLeftovers(const std::wstring& dir, const std::wstring& prefix) {
+// Removes the temporary files of earlier saves, and nothing else.
+void removeLeftovers(const std::wstring& dir, const std::wstring& name) {
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((dir + L"\\" + prefix + L"*.tmp").c_str(), &found);
+    HANDLE search = FindFirstFileW((dir + L"\\." + name + L".*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return;
     }
     do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+                0 &&
+            isTemporaryName(toUtf8(found.cFileName), toUtf8(name))) {
             DeleteFileW((dir + L"\\" + found.cFileName).c_str());
         }
     } while (FindNextFileW(search, &found));
     FindClose(search);
+}
+
+// Moves the new file over the old one. A file that has just been written is
+// often held open for a moment by an indexer or a virus scanner, which makes
+// the move fail; it is tried again for about 150 ms before that counts.
+bool moveIntoPlace(const std::wstring& temp, const std::wstring& target) {
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(temp.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (attempt == 5 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
+            SetLastError(error);
+            return false;
+        }
+        Sleep(30);
+    }
+}
+
+std::string fileTimeText(const FILETIME& t) {
+    return std::to_string((ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime);
+}
+
+// What Windows tells of a thing that was not read, to tell it from what may
+// replace it: its attributes, size and times.
+FileVersion unread(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        return {FileVersion::State::Unread, platform::systemMessage(GetLastError())};
+    }
+    return {FileVersion::State::Unread,
+            std::to_string(data.dwFileAttributes) + " " +
+                std::to_string((ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow) + " " +
+                fileTimeText(data.ftCreationTime) + " " + fileTimeText(data.ftLastWriteTime)};
 }
 
 } // namespace
@@ -190,31 +304,38 @@ std::string Paths::readFrom() const {
 
 // ---- reading and writing ----------------------------------------------------
 
-std::optional<std::string> readFile(const std::string& path, std::size_t limit) {
-    const Handle file(CreateFileW(toUtf16(path).c_str(), GENERIC_READ,
+FileVersion readFile(const std::string& path, std::size_t limit) {
+    const std::wstring native = toUtf16(path);
+    const Handle file(CreateFileW(native.c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            return {};
+        }
+        return unread(native);
+    }
     // Only a file on a disk: a pipe or a device could make the read wait
     // or never end.
-    if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) {
-        return std::nullopt;
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+        return unread(native);
     }
     std::string bytes;
     char buffer[4096];
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
-            return std::nullopt;
+            return unread(native);
         }
         if (got == 0) {
-            break;
+            return {FileVersion::State::Read, std::move(bytes)};
         }
         bytes.append(buffer, got);
         if (bytes.size() > limit) {
-            return std::nullopt;
+            return unread(native);
         }
     }
-    return bytes;
 }
 
 // Files written before this version, in the ANSI code page.
@@ -222,35 +343,35 @@ std::string legacyTextToUtf8(std::string_view bytes) {
     return platform::ansiToUtf8(bytes);
 }
 
-void replaceFile(const std::string& path, std::string_view bytes) {
+void replaceFile(const std::string& path, std::string_view bytes,
+                 const std::optional<FileVersion>& expected, std::chrono::milliseconds patience) {
     const std::wstring target = toUtf16(path);
     const std::size_t cut = target.find_last_of(L'\\');
     if (cut == std::wstring::npos || cut + 1 == target.size()) {
         fail(target, ERROR_INVALID_NAME);
     }
     const std::wstring dir = target.substr(0, cut);
+    const std::wstring name = target.substr(cut + 1);
     createDirectories(dir, target);
 
-    const std::wstring prefix = L"." + target.substr(cut + 1) + L".";
-    const Handle lock = takeSaveLock(dir + L"\\" + prefix + L"lock", target);
+    const Handle lock = takeSaveLock(dir, name, target, patience);
     if (lock.valid()) {
-        removeLeftovers(dir, prefix);
+        removeLeftovers(dir, name);
+    }
+    if (expected) {
+        FileVersion now = readFile(toUtf8(target), maxFileSize);
+        if (now != *expected) {
+            failChanged(toUtf8(target), std::move(now));
+        }
     }
 
     // A temporary file beside the target, so that the move never crosses a
     // volume and so replaces the old file whole or not at all.
     std::wstring temp;
-    HANDLE h = INVALID_HANDLE_VALUE;
-    for (unsigned attempt = 0; h == INVALID_HANDLE_VALUE; ++attempt) {
-        temp = dir + L"\\" + prefix + std::to_wstring(GetCurrentProcessId()) + L"." +
-               std::to_wstring(attempt) + L".tmp";
-        h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                        nullptr);
-        if (h == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt >= 100)) {
-            fail(target, GetLastError());
-        }
+    Handle file = makeTemporary(dir, name, temp);
+    if (!file.valid()) {
+        fail(target, GetLastError());
     }
-    Handle file(h);
     DWORD error = ERROR_SUCCESS;
     while (!bytes.empty() && error == ERROR_SUCCESS) {
         DWORD written = 0;
@@ -268,9 +389,7 @@ void replaceFile(const std::string& path, std::string_view bytes) {
     if (!file.close() && error == ERROR_SUCCESS) {
         error = GetLastError();
     }
-    if (error == ERROR_SUCCESS &&
-        !MoveFileExW(temp.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (error == ERROR_SUCCESS && !moveIntoPlace(temp, target)) {
         error = GetLastError();
     }
     if (error != ERROR_SUCCESS) {

@@ -4,12 +4,12 @@
 #include "settings/settings.h"
 #include "settings/test_dir.h"
 
-#include <algorithm>
+#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 #include <windows.h>
 
@@ -17,28 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, std::string_view bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// What a folder holds besides the saves' lock file, which stays.
-std::vector<std::string> namesIn(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.path().filename() != ".tarvelin.dat.lock") {
-            names.push_back(entry.path().filename().string());
-        }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using settings::test::namesIn;
+using settings::test::readBytes;
+using settings::test::writeBytes;
 
 std::string utf8(const fs::path& path) {
     const std::u8string text = path.u8string();
@@ -85,6 +66,15 @@ class WindowsFiles : public testing::Test {
         madeInWindowsDir = true;
     }
 
+    // The settings file holding "old", opened by a reader that does not share
+    // deletion, as indexers and virus scanners do.
+    HANDLE oldFileReader() const {
+        writeBytes(appDataFile(), "old");
+        return CreateFileW(appDataFile().wstring().c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+
     fs::path dir;
     fs::path windowsDir;
     bool madeInWindowsDir = false;
@@ -92,21 +82,21 @@ class WindowsFiles : public testing::Test {
 
 TEST_F(WindowsFiles, ReadsAppDataThenTheVirtualStoreThenTheWindowsDirectory) {
     makeWindowsDirFile();
-    EXPECT_EQ(settings::settingsPath(), utf8(windowsDir / "tarvelin.dat"));
+    EXPECT_EQ(settings::settingsPaths().readFrom(), utf8(windowsDir / "tarvelin.dat"));
     writeBytes(virtualStoreFile(), "redirected");
-    EXPECT_EQ(settings::settingsPath(), utf8(virtualStoreFile()));
+    EXPECT_EQ(settings::settingsPaths().readFrom(), utf8(virtualStoreFile()));
     writeBytes(appDataFile(), "own");
-    EXPECT_EQ(settings::settingsPath(), utf8(appDataFile()));
+    EXPECT_EQ(settings::settingsPaths().readFrom(), utf8(appDataFile()));
     // Saves always go to the user's own folder.
-    EXPECT_EQ(settings::configDir, utf8(dir / "Roaming" / "Tarvelin"));
+    EXPECT_EQ(settings::settingsPaths().saveTo(), utf8(appDataFile()));
 }
 
 TEST_F(WindowsFiles, WithNoFileTheSettingsAreTheUsersOwn) {
     if (fs::exists(windowsDir / "tarvelin.dat")) {
         GTEST_SKIP() << "the Windows directory already holds a settings file";
     }
-    EXPECT_EQ(settings::settingsPath(), utf8(appDataFile()));
-    EXPECT_EQ(settings::configDir, utf8(dir / "Roaming" / "Tarvelin"));
+    EXPECT_EQ(settings::settingsPaths().readFrom(), utf8(appDataFile()));
+    EXPECT_EQ(settings::settingsPaths().saveTo(), utf8(appDataFile()));
 }
 
 TEST_F(WindowsFiles, ReadsFilesThatAreNotUtf8InTheAnsiCodePage) {
@@ -115,18 +105,17 @@ TEST_F(WindowsFiles, ReadsFilesThatAreNotUtf8InTheAnsiCodePage) {
     }
     settings::Values values;
     writeBytes(appDataFile(), "\"Caf\xE9\"\r\n\"\x80\"\r\n");
-    ASSERT_FALSE(settings::readSettings(utf8(appDataFile()), values));
+    ASSERT_FALSE(settings::readValues(utf8(appDataFile()), values));
     EXPECT_EQ(values[0], settings::Value("Caf\xC3\xA9"));
     EXPECT_EQ(values[1], settings::Value("\xE2\x82\xAC"));
     // UTF-8 (after a BOM too) is taken as it is.
     writeBytes(appDataFile(), "\xEF\xBB\xBF\"Caf\xC3\xA9\"\r\n");
-    ASSERT_FALSE(settings::readSettings(utf8(appDataFile()), values));
+    ASSERT_FALSE(settings::readValues(utf8(appDataFile()), values));
     EXPECT_EQ(values[0], settings::Value("Caf\xC3\xA9"));
 }
 
 TEST_F(WindowsFiles, WritesIntoANewFolderAndReplacesTheOldFile) {
-    // The windows join the folder and the name with a slash.
-    const std::string path = utf8(dir / "Roaming" / "Tarvelin") + "/tarvelin.dat";
+    const std::string path = utf8(appDataFile());
     settings::writeSettings(path, record());
     writeBytes(appDataFile(), "old");
     settings::writeSettings(path, record());
@@ -134,24 +123,73 @@ TEST_F(WindowsFiles, WritesIntoANewFolderAndReplacesTheOldFile) {
     EXPECT_EQ(namesIn(appDataFile().parent_path()), std::vector<std::string>{"tarvelin.dat"});
 }
 
-TEST_F(WindowsFiles, ASaveRemovesWhatAKilledSaveLeftBehind) {
-    writeBytes(appDataFile().parent_path() / ".tarvelin.dat.4242.0.tmp", "half a fi");
-    writeBytes(appDataFile().parent_path() / "notes.tmp", "kept");
+// What the lock path may hold instead of the lock file; a save replaces it
+// with its own and then removes what a killed save left.
+struct LockPathCase {
+    const char* name;
+    void (*make)(const fs::path& lock);
+};
+void PrintTo(const LockPathCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WindowsLockPath : public WindowsFiles, public testing::WithParamInterface<LockPathCase> {};
+
+TEST_P(WindowsLockPath, IsReplacedAndTheSaveCleansUp) {
+    const fs::path folder = appDataFile().parent_path();
+    GetParam().make(folder / ".tarvelin.dat.lock");
+    writeBytes(folder / ".tarvelin.dat.tmp-k1LLed", "half a fi");
     settings::writeSettings(utf8(appDataFile()), record());
-    EXPECT_EQ(namesIn(appDataFile().parent_path()),
-              (std::vector<std::string>{"notes.tmp", "tarvelin.dat"}));
+    EXPECT_EQ(readBytes(appDataFile()), settings::formatSettings(record()));
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"tarvelin.dat"});
+    EXPECT_TRUE(fs::is_regular_file(folder / ".tarvelin.dat.lock"));
+    // (Wine run by root opens a read-only file for writing and keeps it.)
+    SetFileAttributesW((folder / ".tarvelin.dat.lock").wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowsLockPath,
+    testing::Values(
+        LockPathCase{"Missing",
+                     [](const fs::path& lock) { fs::create_directories(lock.parent_path()); }},
+        LockPathCase{"EmptyFolder", [](const fs::path& lock) { fs::create_directories(lock); }},
+        LockPathCase{"ReadOnlyFile",
+                     [](const fs::path& lock) {
+                         writeBytes(lock, "");
+                         SetFileAttributesW(lock.wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowsFiles, AFolderWithFilesAtTheLockPathStaysAndTheSaveGoesAhead) {
+    const fs::path folder = appDataFile().parent_path();
+    writeBytes(folder / ".tarvelin.dat.lock" / "notes.txt", "kept");
+    settings::writeSettings(utf8(appDataFile()), record());
+    EXPECT_EQ(readBytes(appDataFile()), settings::formatSettings(record()));
+    EXPECT_EQ(readBytes(folder / ".tarvelin.dat.lock" / "notes.txt"), "kept");
+}
+
+// A save held up for longer than its patience gives up and says so.
+TEST_F(WindowsFiles, AHeldLockMakesTheSaveFailAndWriteNothing) {
+    writeBytes(appDataFile(), "old");
+    HANDLE held = CreateFileW((appDataFile().parent_path() / ".tarvelin.dat.lock").c_str(),
+                              GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_THROW(settings::writeSettings(utf8(appDataFile()), record(), std::nullopt,
+                                         std::chrono::milliseconds(50)),
+                 settings::SaveBusy);
+    CloseHandle(held);
+    EXPECT_EQ(readBytes(appDataFile()), "old");
+    EXPECT_EQ(namesIn(appDataFile().parent_path()), std::vector<std::string>{"tarvelin.dat"});
 }
 
 TEST_F(WindowsFiles, AFailedReplaceLeavesTheOldFileWholeAndNamesThePath) {
-    writeBytes(appDataFile(), "old");
-    // A reader that does not share deletion: Windows refuses to replace the file.
-    HANDLE reader = CreateFileW(appDataFile().wstring().c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Windows refuses to replace the file while this reader has it open.
+    HANDLE reader = oldFileReader();
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     std::string message;
     try {
-        settings::writeSettings(utf8(dir / "Roaming" / "Tarvelin") + "/tarvelin.dat", record());
+        settings::writeSettings(utf8(appDataFile()), record());
     } catch (const settings::WriteError& e) {
         message = e.what();
     }
@@ -160,6 +198,20 @@ TEST_F(WindowsFiles, AFailedReplaceLeavesTheOldFileWholeAndNamesThePath) {
         << message;
     EXPECT_EQ(readBytes(appDataFile()), "old");
     EXPECT_EQ(namesIn(appDataFile().parent_path()), std::vector<std::string>{"tarvelin.dat"});
+}
+
+// Indexers and virus scanners open a new file for a moment; a save waits
+// that moment out.
+TEST_F(WindowsFiles, AReaderThatLetsGoSoonDoesNotFailTheSave) {
+    HANDLE reader = oldFileReader();
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    std::thread letGo([reader] {
+        Sleep(40);
+        CloseHandle(reader);
+    });
+    EXPECT_NO_THROW(settings::writeSettings(utf8(appDataFile()), record()));
+    letGo.join();
+    EXPECT_EQ(readBytes(appDataFile()), settings::formatSettings(record()));
 }
 
 TEST_F(WindowsFiles, AFolderInThePlaceOfTheFileFails) {

@@ -1,24 +1,30 @@
 // Saves killed at random moments, and saves of two running programs at once:
 // the settings file is always one of the versions saved, whole, and the
-// temporary files of killed saves do not pile up.
+// temporary files of killed saves do not pile up. On every system: the
+// program saving is this test program itself, started again with
+// --save-loop, and killed the way each system kills.
 #include "settings/settings.h"
+#include "settings/test_dir.h"
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -37,22 +43,138 @@ settings::Settings version(char mark) {
     return s;
 }
 
+// Saves the two versions in turn, `saves` times or for ever (negative);
+// after the first, makes `started` beside the file. The exit status is 1
+// after the first save that fails.
+int saveInALoop(const std::string& path, int saves) {
+    for (int i = 0; saves < 0 || i < saves; ++i) {
+        try {
+            settings::writeSettings(path, version(i % 2 == 0 ? 'b' : 'a'));
+        } catch (const settings::WriteError&) {
+            return 1;
+        }
+        if (i == 0) {
+            settings::test::writeBytes(fs::path(path).parent_path() / "started", "");
+        }
+    }
+    return 0;
+}
+
+// Another program saving to `path`, started at once.
+class SavingProgram {
+  public:
+#ifdef _WIN32
+    SavingProgram(const std::string& path, int saves) {
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring line = L"\"" + std::wstring(self) + L"\" --save-loop \"" +
+                            fs::path(path).wstring() + L"\" " + std::to_wstring(saves);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info{};
+        if (CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                           &startup, &info)) {
+            CloseHandle(info.hThread);
+            process_ = info.hProcess;
+        }
+    }
+    ~SavingProgram() {
+        if (process_ != nullptr) {
+            CloseHandle(process_);
+        }
+    }
+    bool running() const {
+        return process_ != nullptr;
+    }
+    // Kills it at once; whether it was still running then.
+    bool kill() {
+        const bool alive = WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+        TerminateProcess(process_, killedStatus);
+        WaitForSingleObject(process_, INFINITE);
+        DWORD status = 0;
+        GetExitCodeProcess(process_, &status);
+        return alive && status == killedStatus;
+    }
+    // Waits for its end; whether every save succeeded.
+    bool succeeded() {
+        WaitForSingleObject(process_, INFINITE);
+        DWORD status = 1;
+        GetExitCodeProcess(process_, &status);
+        return status == 0;
+    }
+
+  private:
+    static constexpr UINT killedStatus = 137;
+    HANDLE process_ = nullptr;
+#else
+    SavingProgram(const std::string& path, int saves) : pid_(::fork()) {
+        if (pid_ == 0) {
+            ::_exit(saveInALoop(path, saves));
+        }
+    }
+    bool running() const {
+        return pid_ > 0;
+    }
+    bool kill() {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        return WIFSIGNALED(status);
+    }
+    bool succeeded() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+  private:
+    pid_t pid_;
+#endif
+};
+
+// A save that began and never ended, as a stopped program's: it holds the
+// save lock until this goes.
+class HeldLock {
+  public:
+    explicit HeldLock(const fs::path& lock) {
+#ifdef _WIN32
+        handle_ = CreateFileW(lock.wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        held_ = handle_ != INVALID_HANDLE_VALUE;
+#else
+        fd_ = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+        held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX) == 0;
+#endif
+    }
+    ~HeldLock() {
+#ifdef _WIN32
+        CloseHandle(handle_);
+#else
+        ::close(fd_);
+#endif
+    }
+    bool held() const {
+        return held_;
+    }
+
+  private:
+#ifdef _WIN32
+    HANDLE handle_;
+#else
+    int fd_;
+#endif
+    bool held_ = false;
+};
+
 class KilledSaves : public testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tarvelin-kill-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        dir = pattern;
+        dir = settings::test::makeTempDir();
         path = (dir / "tarvelin.dat").string();
     }
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
-    }
-
-    std::string fileBytes() const {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     // Temporary files of saves beside the settings file.
@@ -65,21 +187,12 @@ class KilledSaves : public testing::Test {
         return count;
     }
 
-    // A child that saves the two versions in turn, `saves` times or until it
-    // is killed; it exits with status 1 at the first save that fails.
-    pid_t saveInAChild(int saves) const {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            for (int i = 0; saves < 0 || i < saves; ++i) {
-                try {
-                    settings::writeSettings(path, version(i % 2 == 0 ? 'b' : 'a'));
-                } catch (const settings::WriteError&) {
-                    ::_exit(1);
-                }
-            }
-            ::_exit(0);
+    // Waits until the program has saved once, at most ten seconds.
+    bool startedSaving() const {
+        for (int i = 0; i < 1000 && !fs::exists(dir / "started"); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return child;
+        return fs::exists(dir / "started");
     }
 
     fs::path dir;
@@ -89,23 +202,34 @@ class KilledSaves : public testing::Test {
 };
 
 TEST_F(KilledSaves, LeaveAWholeFileAndAtMostTheirOwnTemporary) {
+#ifdef _WIN32
+    // Every start of a program under Wine costs a good part of a second, so
+    // each kill comes only after the program has begun saving.
+    constexpr int kills = 25;
+    constexpr bool afterTheFirstSave = true;
+    std::uniform_int_distribution<int> moment(0, 40000); // microseconds
+#else
+    constexpr int kills = 200;
+    constexpr bool afterTheFirstSave = false;
+    std::uniform_int_distribution<int> moment(0, 4000);
+#endif
     settings::writeSettings(path, version('a'));
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> moment(0, 4000); // microseconds
 
     int interrupted = 0; // kills that left the temporary of their save
-    for (int kill = 0; kill < 200; ++kill) {
-        const pid_t child = saveInAChild(-1);
-        ASSERT_GT(child, 0) << std::strerror(errno);
+    for (int kill = 0; kill < kills; ++kill) {
+        fs::remove(dir / "started");
+        SavingProgram program(path, -1);
+        ASSERT_TRUE(program.running()) << std::strerror(errno);
+        if (afterTheFirstSave) {
+            ASSERT_TRUE(startedSaving()) << "kill " << kill;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "a save failed before the kill " << kill;
+        ASSERT_TRUE(program.kill()) << "a save failed before the kill " << kill;
 
-        const std::string bytes = fileBytes();
+        const std::string bytes = settings::test::readBytes(path);
         ASSERT_TRUE(bytes == a || bytes == b)
             << "kill " << kill << ": " << bytes.size() << " bytes";
         const int left = temporaries();
@@ -121,8 +245,9 @@ TEST_F(KilledSaves, LeaveAWholeFileAndAtMostTheirOwnTemporary) {
 // Neither program takes the other's temporary file for a leftover.
 TEST_F(KilledSaves, TwoProgramsSavingAtOnceBothSucceed) {
     settings::writeSettings(path, version('a'));
-    const pid_t child = saveInAChild(60);
-    ASSERT_GT(child, 0) << std::strerror(errno);
+    SavingProgram program(path, 60);
+    ASSERT_TRUE(program.running()) << std::strerror(errno);
+    ASSERT_TRUE(startedSaving());
     int failures = 0;
     for (int i = 0; i < 60; ++i) {
         try {
@@ -131,32 +256,45 @@ TEST_F(KilledSaves, TwoProgramsSavingAtOnceBothSucceed) {
             ++failures;
             ADD_FAILURE() << e.what();
         }
-        const std::string bytes = fileBytes();
+#ifndef _WIN32
+        // (On Windows a reader without delete sharing would hold up the
+        // other program's move.)
+        const std::string bytes = settings::test::readBytes(path);
         ASSERT_TRUE(bytes == a || bytes == b);
+#endif
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save of the other failed";
+    EXPECT_TRUE(program.succeeded()) << "a save of the other failed";
     EXPECT_EQ(failures, 0);
+    const std::string bytes = settings::test::readBytes(path);
+    EXPECT_TRUE(bytes == a || bytes == b);
     EXPECT_EQ(temporaries(), 0);
 }
 
 // A program stopped in the middle of a save keeps its lock; the next save
-// says so instead of waiting for it, and the file stays as it was.
+// says so, and what the user can do, instead of waiting for it, and the file
+// stays as it was.
 TEST_F(KilledSaves, ASaveStoppedHalfwayMakesTheNextFailNotHang) {
     settings::writeSettings(path, version('a'));
-    const int held = ::open((dir / ".tarvelin.dat.lock").c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(held, 0) << std::strerror(errno);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0) << std::strerror(errno);
+    const HeldLock held(dir / ".tarvelin.dat.lock");
+    ASSERT_TRUE(held.held());
     try {
-        settings::writeSettings(path, version('b'));
+        settings::writeSettings(path, version('b'), std::nullopt, std::chrono::milliseconds(200));
         ADD_FAILURE() << "saved while another save held the lock";
-    } catch (const settings::WriteError& e) {
-        EXPECT_NE(std::string(e.what()).find("try again"), std::string::npos) << e.what();
+    } catch (const settings::SaveBusy& e) {
+        EXPECT_NE(std::string(e.what()).find("Close or end that Tarvelin, then save again"),
+                  std::string::npos)
+            << e.what();
     }
-    ::close(held);
-    EXPECT_EQ(fileBytes(), a);
+    EXPECT_EQ(settings::test::readBytes(path), a);
     EXPECT_EQ(temporaries(), 0);
 }
 
 } // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--save-loop") == 0) {
+        return saveInALoop(argv[2], std::atoi(argv[3]));
+    }
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

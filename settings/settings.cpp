@@ -75,8 +75,12 @@ int intervalMilliseconds(const Value& seconds, const std::string& decimalSeparat
     return static_cast<int>(milliseconds);
 }
 
+std::string saveFailure(const std::string& path, const std::string& reason) {
+    return "Could not save the settings to " + path + ": " + reason;
+}
+
 void failToSave(const std::string& path, const std::string& reason) {
-    throw WriteError("Could not save the settings to " + path + ": " + reason);
+    throw WriteError(saveFailure(path, reason));
 }
 
 // ---- reading ----------------------------------------------------------------
@@ -84,25 +88,33 @@ void failToSave(const std::string& path, const std::string& reason) {
 namespace {
 
 // The number of values read into `into`: 13 when the file holds them all.
-std::size_t readInto(const std::string& path, Values& into, const Wanted& wanted) {
+std::size_t readInto(const std::string& path, Values& into, const Wanted& wanted,
+                     FileVersion& found) {
     try {
-        const std::optional<std::string> bytes = readFile(path, maxFileSize);
-        return bytes ? parseSettings(*bytes, into, wanted) : 0;
+        found = readFile(path, maxFileSize);
+        return found.state == FileVersion::State::Read ? parseSettings(found.seen, into, wanted)
+                                                       : 0;
     } catch (const std::bad_alloc&) {
-        return 0; // no memory left even for maxFileSize: as if unreadable
+        // No memory left even for maxFileSize: as if unreadable.
+        found = FileVersion{FileVersion::State::Unread, {}};
+        return 0;
     }
 }
 
 } // namespace
 
 bool readValues(const std::string& path, Values& into, const Wanted& wanted) {
-    return readInto(path, into, wanted) == valueCount;
+    FileVersion found;
+    return readInto(path, into, wanted, found) == valueCount;
 }
 
 SettingsRead readSettings(const std::string& path) {
     Values line;
-    const std::size_t count = readInto(path, line, asTheyCome);
-    return fromValues(line, count);
+    FileVersion found;
+    const std::size_t count = readInto(path, line, asTheyCome, found);
+    SettingsRead read = fromValues(line, count);
+    read.found = std::move(found);
+    return read;
 }
 
 // ---- writing ----------------------------------------------------------------
@@ -128,7 +140,8 @@ std::string formatSettings(const Settings& s) {
     return out.bytes();
 }
 
-void writeSettings(const std::string& path, const Settings& s) {
+void writeSettings(const std::string& path, const Settings& s,
+                   const std::optional<FileVersion>& expected, std::chrono::milliseconds patience) {
     std::string bytes;
     try {
         bytes = formatSettings(s);
@@ -142,7 +155,7 @@ void writeSettings(const std::string& path, const Settings& s) {
                              " (" + std::to_string(maxFileSize) +
                              " bytes). Shorten the message or the title bar text.");
     }
-    replaceFile(path, bytes);
+    replaceFile(path, bytes, expected, patience);
 }
 
 } // namespace settings

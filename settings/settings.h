@@ -9,9 +9,11 @@
 #include "settings/value.h"
 
 #include <bitset>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +26,43 @@ class WriteError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// What a read found at the settings path. A save that is given it replaces
+// the file only while the file is still as the read found it.
+struct FileVersion {
+    enum class State {
+        Absent, // nothing there
+        Read,   // a file, read whole
+        Unread, // something that was not read: too large, not a regular
+                // file, not readable
+    };
+    State state = State::Absent;
+    // Read: the bytes read. Unread: what the system tells of the thing there
+    // (which it is, its size and time), enough to tell it from another.
+    std::string seen;
+
+    bool operator==(const FileVersion&) const = default;
+};
+
+// A save that found the file changed since it was read: nothing was written.
+// A save given `found` as the version it expects replaces what is there now.
+class FileChanged : public WriteError {
+  public:
+    FileChanged(const std::string& what, FileVersion now)
+        : WriteError(what), found(std::move(now)) {}
+    FileVersion found;
+};
+
+// A save that could not have the save lock within its patience: another
+// save holds it, one that is still running or a program that is stopped.
+// Nothing was written.
+class SaveBusy : public WriteError {
+  public:
+    using WriteError::WriteError;
+};
+
+// How long a save waits for another save's lock, unless told otherwise.
+inline constexpr std::chrono::milliseconds lockPatience{3000};
 
 // Line 10 holds the text "true" when a password is set and the Boolean False
 // when not.
@@ -82,6 +121,8 @@ struct SettingsRead {
     // How many values the file gave, in order; all of them when complete.
     std::size_t valuesRead = 0;
     std::bitset<valueCount> taken;
+    // What was at the path, for a save that must not replace another's.
+    FileVersion found;
 
     bool complete() const { return valuesRead == valueCount; }
     // Whether the file gave the field's line in a form the field takes.
@@ -137,7 +178,7 @@ std::string configDirFrom(const char* xdgConfigHome, const char* home,
 bool readValues(const std::string& path, Values& into, const Wanted& wanted = asTheyCome);
 
 // Reads the file whole. A file that cannot be read gives the defaults and no
-// values.
+// values; its `found` tells what was there.
 SettingsRead readSettings(const std::string& path);
 
 // The exact bytes writeSettings puts in the file. A ValueError when the font
@@ -150,6 +191,11 @@ std::string formatSettings(const Settings& s);
 // failure the old file is untouched. Settings that would make the file larger
 // than maxFileSize are a WriteError that names the limit, and nothing is
 // written.
-void writeSettings(const std::string& path, const Settings& s);
+// With `expected`, the save compares the file with it while it holds the save
+// lock, and throws FileChanged when they differ. It waits at most `patience`
+// for another save's lock, then throws SaveBusy.
+void writeSettings(const std::string& path, const Settings& s,
+                   const std::optional<FileVersion>& expected = std::nullopt,
+                   std::chrono::milliseconds patience = lockPatience);
 
 } // namespace settings

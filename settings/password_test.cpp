@@ -1,0 +1,74 @@
+// The stored password hash: only hashes that cost what a password prompt can
+// afford are verified; any other is a wrong password, at once.
+#include "settings/password.h"
+
+#include <chrono>
+#include <future>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Whether `answer` matches `stored`, or nothing when the answer takes longer
+// than `limit` (the check then goes on alone until the program ends).
+std::optional<bool> matchesWithin(const std::string& answer, const std::string& stored,
+                                  std::chrono::seconds limit) {
+    std::promise<bool> result;
+    std::future<bool> future = result.get_future();
+    std::thread([answer, stored, result = std::move(result)]() mutable {
+        result.set_value(settings::passwordMatches(answer, stored));
+    }).detach();
+    if (future.wait_for(limit) != std::future_status::ready) {
+        return std::nullopt;
+    }
+    return future.get();
+}
+
+TEST(PasswordHash, OwnHashesAreVerified) {
+    const std::string stored = settings::hashPassword("Open sesame");
+    EXPECT_EQ(stored.rfind("$argon2id$v=19$", 0), 0U) << stored;
+    EXPECT_TRUE(settings::passwordMatches("Open sesame", stored));
+    EXPECT_FALSE(settings::passwordMatches("open sesame", stored));
+}
+
+struct CostCase {
+    const char* name;
+    const char* parameters; // what the hash claims, between "$v=19$" and its salt
+};
+void PrintTo(const CostCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CostlyHash : public testing::TestWithParam<CostCase> {
+  protected:
+    // Made once: each hash takes a good part of a second.
+    static const std::string& hashOfPw() {
+        static const std::string hash = settings::hashPassword("pw");
+        return hash;
+    }
+};
+
+// The hash of the right answer with its cost changed: with the cost checked,
+// the answer is refused before any work is done.
+TEST_P(CostlyHash, IsAWrongPasswordAtOnce) {
+    std::string stored = hashOfPw();
+    const std::size_t from = stored.find("$m=") + 1;
+    const std::size_t to = stored.find('$', from);
+    stored.replace(from, to - from, GetParam().parameters);
+    EXPECT_EQ(matchesWithin("pw", stored, std::chrono::seconds(3)), std::optional<bool>(false))
+        << stored;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CostlyHash,
+    testing::Values(CostCase{"FourGibibytesAndBillionsOfPasses", "m=4194304,t=4294967295,p=1"},
+                    CostCase{"BillionsOfPasses", "m=65536,t=4294967295,p=1"},
+                    CostCase{"ElevenPasses", "m=8,t=11,p=1"},
+                    CostCase{"OverAGibibyte", "m=1048577,t=1,p=1"},
+                    CostCase{"NumberTooLong", "m=99999999999999999999999,t=2,p=1"},
+                    CostCase{"ManyLanes", "m=65536,t=2,p=17"}, CostCase{"NoPasses", "m=65536,p=1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
