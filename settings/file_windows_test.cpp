@@ -4,10 +4,8 @@
 #include "settings/settings.h"
 #include "settings/test_dir.h"
 
-#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,21 +164,6 @@ TEST_F(WindowsFiles, AFolderWithFilesAtTheLockPathStaysAndTheSaveGoesAhead) {
     settings::writeSettings(utf8(appDataFile()), record());
     EXPECT_EQ(readBytes(appDataFile()), settings::formatSettings(record()));
     EXPECT_EQ(readBytes(folder / ".tarvelin.dat.lock" / "notes.txt"), "kept");
-}
-
-// A save held up for longer than its patience gives up and says so.
-TEST_F(WindowsFiles, AHeldLockMakesTheSaveFailAndWriteNothing) {
-    writeBytes(appDataFile(), "old");
-    HANDLE held = CreateFileW((appDataFile().parent_path() / ".tarvelin.dat.lock").c_str(),
-                              GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_THROW(settings::writeSettings(utf8(appDataFile()), record(), std::nullopt,
-                                         std::chrono::milliseconds(50)),
-                 settings::SaveBusy);
-    CloseHandle(held);
-    EXPECT_EQ(readBytes(appDataFile()), "old");
-    EXPECT_EQ(namesIn(appDataFile().parent_path()), std::vector<std::string>{"tarvelin.dat"});
 }
 
 TEST_F(WindowsFiles, AFailedReplaceLeavesTheOldFileWholeAndNamesThePath) {

@@ -20,8 +20,6 @@
 #else
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -130,40 +128,6 @@ class SavingProgram {
   private:
     pid_t pid_;
 #endif
-};
-
-// A save that began and never ended, as a stopped program's: it holds the
-// save lock until this goes.
-class HeldLock {
-  public:
-    explicit HeldLock(const fs::path& lock) {
-#ifdef _WIN32
-        handle_ = CreateFileW(lock.wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        held_ = handle_ != INVALID_HANDLE_VALUE;
-#else
-        fd_ = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
-        held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX) == 0;
-#endif
-    }
-    ~HeldLock() {
-#ifdef _WIN32
-        CloseHandle(handle_);
-#else
-        ::close(fd_);
-#endif
-    }
-    bool held() const {
-        return held_;
-    }
-
-  private:
-#ifdef _WIN32
-    HANDLE handle_;
-#else
-    int fd_;
-#endif
-    bool held_ = false;
 };
 
 class KilledSaves : public testing::Test {
@@ -275,7 +239,7 @@ TEST_F(KilledSaves, TwoProgramsSavingAtOnceBothSucceed) {
 // stays as it was.
 TEST_F(KilledSaves, ASaveStoppedHalfwayMakesTheNextFailNotHang) {
     settings::writeSettings(path, version('a'));
-    const HeldLock held(dir / ".tarvelin.dat.lock");
+    const settings::test::HeldLock held(dir / ".tarvelin.dat.lock");
     ASSERT_TRUE(held.held());
     try {
         settings::writeSettings(path, version('b'), std::nullopt, std::chrono::milliseconds(200));
