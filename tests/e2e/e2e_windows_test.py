@@ -1,10 +1,12 @@
 """End-to-end tests of what only the Windows program does, under Wine: the
 settings files that older versions left in the Windows directory or the
-VirtualStore, the password prompt, and the system's font chooser.
+VirtualStore, the password prompt, the system's font chooser, and the
+command line's answers.
 
 Usage: e2e_windows_test.py TARVELIN_EXE [unittest names...]
 """
 
+import subprocess
 import sys
 import time
 import unittest
@@ -115,6 +117,27 @@ class FontChooser(WindowsTest):
         lines = self.s.read_settings().split("\r\n")
         self.assertEqual(lines[2:9], ['"Times New Roman"', "14.25", "#FALSE#", "#FALSE#",
                                       "#FALSE#", "#FALSE#", "0"])
+
+
+class CommandLine(WindowsTest):
+    """What a script sees of tarvelin.exe, a windowed program: its answers on
+    the handles the script redirected, and the statuses."""
+
+    def run_program(self, *args):
+        return subprocess.run([harness.WINE_RUN, PROGRAM, *args], env=self.s.env,
+                              capture_output=True, timeout=120)
+
+    def test_answers_and_mistakes_reach_the_redirected_handles(self):
+        out = self.run_program("--version")
+        self.assertEqual(out.returncode, 0)
+        self.assertRegex(out.stdout, rb"^tarvelin\.exe \d+\.\d+\n$")
+        out = self.run_program("--help")
+        self.assertEqual(out.returncode, 0)
+        self.assertTrue(out.stdout.startswith(b"Usage: tarvelin.exe [options]\n"), out.stdout)
+        self.assertIn(b"%APPDATA%\\Tarvelin\\tarvelin.dat", out.stdout)
+        out = self.run_program("--message", "hi", "--timeout", "soon")
+        self.assertEqual((out.returncode, out.stdout), (2, b""))
+        self.assertTrue(out.stderr.startswith(b"tarvelin.exe: --timeout takes"), out.stderr)
 
 
 if __name__ == "__main__":

@@ -18,7 +18,8 @@ foreach(case IN ITEMS
         one_off_test.py:Monitors
         e2e_windows_test.py:OlderFiles
         e2e_windows_test.py:PasswordGate
-        e2e_windows_test.py:FontChooser)
+        e2e_windows_test.py:FontChooser
+        e2e_windows_test.py:CommandLine)
     string(REPLACE ":" ";" parts ${case})
     list(GET parts 0 script)
     list(GET parts 1 name)
