@@ -82,19 +82,22 @@ TEST_F(WindowsFiles, ReadsAppDataThenTheVirtualStoreThenTheWindowsDirectory) {
     makeWindowsDirFile();
     EXPECT_EQ(settings::settingsPaths().readFrom(), utf8(windowsDir / "tarvelin.dat"));
     writeBytes(virtualStoreFile(), "redirected");
-    EXPECT_EQ(settings::settingsPaths().readFrom(), utf8(virtualStoreFile()));
+    const settings::Paths paths = settings::settingsPaths();
+    EXPECT_EQ(paths.readFrom(), utf8(virtualStoreFile()));
+    // Saves always go to the user's own folder, which is read once it has a
+    // file.
+    EXPECT_EQ(paths.saveTo(), utf8(appDataFile()));
     writeBytes(appDataFile(), "own");
-    EXPECT_EQ(settings::settingsPaths().readFrom(), utf8(appDataFile()));
-    // Saves always go to the user's own folder.
-    EXPECT_EQ(settings::settingsPaths().saveTo(), utf8(appDataFile()));
+    EXPECT_EQ(paths.readFrom(), utf8(appDataFile()));
 }
 
 TEST_F(WindowsFiles, WithNoFileTheSettingsAreTheUsersOwn) {
     if (fs::exists(windowsDir / "tarvelin.dat")) {
         GTEST_SKIP() << "the Windows directory already holds a settings file";
     }
-    EXPECT_EQ(settings::settingsPaths().readFrom(), utf8(appDataFile()));
-    EXPECT_EQ(settings::settingsPaths().saveTo(), utf8(appDataFile()));
+    const settings::Paths paths = settings::settingsPaths();
+    EXPECT_EQ(paths.readFrom(), utf8(appDataFile()));
+    EXPECT_EQ(paths.saveTo(), utf8(appDataFile()));
 }
 
 TEST_F(WindowsFiles, ReadsFilesThatAreNotUtf8InTheAnsiCodePage) {

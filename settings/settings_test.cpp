@@ -351,6 +351,15 @@ const Values simpleValues = {Value("Hello"), Value("Tarvelin"), Value("Arial"), 
                              Value(255.0),   Value(false),      Value(""),      Value(true),
                              Value("5")};
 
+// Each line followed by CR LF.
+std::string fileOf(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) {
+        out += line + "\r\n";
+    }
+    return out;
+}
+
 std::string joinLines(std::size_t count, std::string_view end = "\r\n") {
     std::string out;
     for (std::size_t i = 0; i < count; ++i) {
@@ -388,6 +397,50 @@ TEST_F(SettingsFiles, AMissingFileStoresNothing) {
     Values values = untouchedValues();
     EXPECT_FALSE(settings::readValues(path, values));
     EXPECT_EQ(values, untouchedValues());
+}
+
+// ---- the record as read -----------------------------------------------------------
+
+TEST_F(SettingsFiles, AValueItsFieldDoesNotTakeLeavesTheDefaultAndSaysSo) {
+    std::vector<std::string> lines = simpleLines;
+    lines[3] = "\"big\"";   // font size
+    lines[4] = "\"maybe\""; // bold
+    lines[8] = "\"red\"";   // colour
+    lines[11] = "maybe";    // auto-close: neither True nor False is Off
+    lines[12] = "2.5";      // seconds as a number, by hand
+    writeBytes(path, fileOf(lines));
+    const settings::SettingsRead read = settings::readSettings(path);
+    ASSERT_TRUE(read.complete());
+    using settings::Field;
+    for (const Field untaken : {Field::fontSize, Field::fontBold, Field::foreColor}) {
+        EXPECT_FALSE(read.gave(untaken)) << static_cast<int>(untaken);
+        EXPECT_THROW(read.require(untaken), settings::ValueError);
+    }
+    EXPECT_EQ(read.taken.count(), settings::valueCount - 3);
+    EXPECT_EQ(read.settings.fontSize, 0.0F);
+    EXPECT_FALSE(read.settings.fontBold);
+    EXPECT_EQ(read.settings.foreColor, 0);
+    EXPECT_EQ(read.settings.message, "Hello");
+    EXPECT_TRUE(read.gave(Field::autoDisappear));
+    EXPECT_FALSE(read.settings.autoDisappear);
+    EXPECT_EQ(read.settings.interval, Value(2.5));
+    // A number needs no decimal separator of the user's.
+    EXPECT_EQ(settings::intervalMilliseconds(read.settings.interval, ","), 2500);
+}
+
+TEST_F(SettingsFiles, APartialFileGivesTheFieldsItReached) {
+    std::vector<std::string> lines = simpleLines;
+    lines[9] = "\"true\"";
+    lines[10] = "\"secret\"";
+    lines.resize(11);
+    writeBytes(path, fileOf(lines));
+    const settings::SettingsRead read = settings::readSettings(path);
+    EXPECT_FALSE(read.complete());
+    EXPECT_EQ(read.valuesRead, 11U);
+    EXPECT_TRUE(read.settings.usesPassword());
+    EXPECT_EQ(read.settings.password, "secret");
+    EXPECT_FALSE(read.gave(settings::Field::autoDisappear));
+    EXPECT_FALSE(read.gave(settings::Field::interval));
 }
 
 // ---- what else may sit at the path ------------------------------------------------
@@ -868,10 +921,7 @@ TEST(ParseSettings, WantedKindFailuresStopAtThatPlace) {
         SCOPED_TRACE(c.line);
         std::vector<std::string> lines = simpleLines;
         lines.at(c.place) = c.line;
-        std::string bytes;
-        for (const auto& line : lines) {
-            bytes += line + "\r\n";
-        }
+        const std::string bytes = fileOf(lines);
         Wanted wanted = dialogWants;
         wanted.at(c.place) = c.wanted;
         Values values = untouchedValues();

@@ -18,8 +18,13 @@ PROGRAM = None
 # (from the left and from the bottom), and the same for the settings dialog.
 WELCOME_WIDTH = 5565
 OK_CENTRE = (2160 + 1335 // 2, 2940 - (2400 + 375 // 2))
+# A point of the message left of the about box, which opens over the
+# welcome window's middle.
+MESSAGE_LEFT = (600, 2940 - (120 + 2055 // 2))
 SETTINGS_WIDTH = 6435
 SETTINGS_OK_CENTRE = (3360 + 1095 // 2, 3165 - (2760 + 375 // 2))
+ABOUT_WIDTH = 2985
+ABOUT_OK_CENTRE = (960 + 1095 // 2, 3120 - (2520 + 375 // 2))
 
 
 def settings_lines(message="Saved message", title="Saved title", auto=True, seconds="2"):
@@ -174,12 +179,17 @@ class AboutBox(E2ETest):
         w = self.s.start()
         self.s.key(w, "alt+a")
         a = self.s.wait_for_title("Tarvelin", timeout=5)
+        # A click on the message makes the welcome window active again, as
+        # the user would.
+        self.s.click_at_twips(w, WELCOME_WIDTH, *MESSAGE_LEFT)
         self.s.key(w, "alt+s")
         d = self.s.wait_for_title("Settings", timeout=5)
         self.s.click_at_twips(d, SETTINGS_WIDTH, *SETTINGS_OK_CENTRE)
         self.s.wait_until_hidden(d)
         self.assertIsNone(self.s.exit_status(4), "ended with the about box open")
-        self.s.key(a, "Return")
+        # About again brings the about box forward, over the welcome window.
+        self.s.key(w, "alt+a")
+        self.s.click_at_twips(a, ABOUT_WIDTH, *ABOUT_OK_CENTRE)
         closed = time.monotonic()
         self.assertEqual(self.s.exit_status(8), 0)
         self.assertGreater(time.monotonic() - closed, 1.0)

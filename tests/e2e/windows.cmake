@@ -13,6 +13,7 @@ foreach(case IN ITEMS
         e2e_test.py:WelcomeWindow.test_auto_close_off_keeps_it_open
         e2e_test.py:SettingsDialog.test_keyboard_only_settings_apply_at_once_and_are_saved
         e2e_test.py:AboutBox.test_about_pauses_the_close_timer_until_its_ok
+        e2e_test.py:AboutBox.test_settings_ok_while_it_is_open_waits_for_its_ok
         one_off_test.py:OneOffMessage
         one_off_test.py:SavedGreeting
         one_off_test.py:Monitors
