@@ -26,7 +26,8 @@ std::string helpText(const Conventions& c) {
            "Greets you with a message of your own, under a title of your own, in the font\n"
            "and colour you chose. Its settings are kept in\n" +
            std::string(c.settingsFile) +
-           "; change them with the Settings menu command.\n"
+           ";\n"
+           "change them with the Settings menu command.\n"
            "\n"
            "With --message it shows that message once instead, in the saved font and\n"
            "colour unless the options below say otherwise. It reads no other setting,\n"
