@@ -10,7 +10,9 @@ same rounds.
 Every run of every program is one process on the same display; the runs go
 round by round, all programs in each round in a shuffled order, so that
 whatever else the machine does falls on all of them alike. Prints medians
-and, for the ratios, the median of the ratios within each round.
+and, for the ratios, the median of the ratios within each round with the
+middle half of them (the quartiles), which a loaded machine widens but hardly
+shifts.
 """
 
 import argparse
@@ -78,10 +80,19 @@ def run_once(build, watch, name, env):
     return values
 
 
-def median_ratio(rounds, a, b, measure):
-    ratios = [r[a][measure] / r[b][measure] for r in rounds
-              if measure in r[a] and measure in r[b]]
-    return statistics.median(ratios) if ratios else None
+def paired(ratios):
+    """The median of per-round ratios and their quartiles, as "1.02× (0.97–1.06)"."""
+    if not ratios:
+        return ""
+    if len(ratios) < 2:
+        return f"{ratios[0]:.2f}×"
+    low, _, high = statistics.quantiles(ratios, n=4)
+    return f"{statistics.median(ratios):.2f}× ({low:.2f}–{high:.2f})"
+
+
+def round_ratios(rounds, a, b, measure):
+    return [r[a][measure] / r[b][measure] for r in rounds
+            if measure in r[a] and measure in r[b]]
 
 
 def table(rounds, font_sets):
@@ -98,8 +109,7 @@ def table(rounds, font_sets):
                 values = [r[name][measure] for r in runs if measure in r[name]]
                 cells.append(f"{statistics.median(values):.1f}" if values else "")
             for name, base in pairs:
-                ratio = median_ratio(runs, name, base, measure)
-                cells.append(f"{ratio:.2f}×" if ratio else "")
+                cells.append(paired(round_ratios(runs, name, base, measure)))
             out.append(f"| {fonts} | {title} | " + " | ".join(cells) + " |")
     if len(font_sets) == 2:
         own, many = font_sets
@@ -113,7 +123,7 @@ def table(rounds, font_sets):
             for name in LABELS:
                 ratios = [r[many][name][measure] / r[own][name][measure] for r in rounds
                           if measure in r[many][name] and measure in r[own][name]]
-                cells.append(f"{statistics.median(ratios):.2f}×" if ratios else "")
+                cells.append(paired(ratios))
             out.append(f"| {title} | " + " | ".join(cells) + " |")
     return "\n".join(out)
 
@@ -121,7 +131,7 @@ def table(rounds, font_sets):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
-    parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--families", type=int, default=3000)
     parser.add_argument("--compare", metavar="PROGRAM")
     args = parser.parse_args()
@@ -164,7 +174,8 @@ def main():
             if number > 0:
                 rounds.append(results)
         print(file=sys.stderr)
-        print(f"{args.runs} runs each, medians; ratios are medians of the ratios in each round.")
+        print(f"{args.runs} runs each, medians; ratios are medians of the ratios in each round, "
+              "with their quartiles.")
         print()
         print(table(rounds, list(envs)))
     finally:

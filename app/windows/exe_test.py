@@ -2,7 +2,7 @@
 only DLLs that come with Windows, carrying its manifest, a multi-size icon and
 a version resource.
 
-Usage: exe_test.py TARVELIN_EXE OBJDUMP ICON_SIZES(comma-separated) VERSION
+Usage: exe_test.py TARVELIN_EXE OBJDUMP ICON_SIZES(comma-separated) VERSION DELAY_LOADED_DLLS(comma-separated)
 """
 
 import re
@@ -15,6 +15,7 @@ EXE = None
 OBJDUMP = None
 ICON_SIZES = None
 VERSION = None
+DELAY_LOADED = None
 
 # DLLs of every Windows since 10; the C run time msvcrt.dll among them.
 SYSTEM_DLLS = {"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll",
@@ -79,11 +80,14 @@ class TarvelinExe(unittest.TestCase):
     def test_is_a_windowed_program(self):
         self.assertEqual(self.exe.subsystem, WINDOWS_GUI)
 
-    def test_needs_only_system_dlls(self):
+    def test_needs_only_system_dlls_and_loads_at_start_only_what_the_window_needs(self):
         table = subprocess.run([OBJDUMP, "-p", EXE], capture_output=True, text=True, check=True)
         imports = {name.lower() for name in re.findall(r"DLL Name: (\S+)", table.stdout)}
         self.assertTrue(imports, "no imports found")
         self.assertLessEqual(imports, SYSTEM_DLLS)
+        self.assertFalse(imports & DELAY_LOADED, "loaded at start, not at first use")
+        for dll in DELAY_LOADED:
+            self.assertIn(dll.encode(), self.exe.data.lower(), "the delay-load names its DLL")
 
     def test_manifest_asks_for_visual_styles_dpi_awareness_and_no_elevation(self):
         manifests = self.exe.resources(RT_MANIFEST)
@@ -113,4 +117,5 @@ if __name__ == "__main__":
     EXE, OBJDUMP = sys.argv[1], sys.argv[2]
     ICON_SIZES = [int(s) for s in sys.argv[3].split(",")]
     VERSION = sys.argv[4]
+    DELAY_LOADED = {f"{name}.dll" for name in sys.argv[5].split(",")}
     unittest.main(argv=[sys.argv[0], "-v"])

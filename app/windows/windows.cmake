@@ -32,11 +32,43 @@ add_executable(tarvelin WIN32 main_windows.cpp ${CMAKE_CURRENT_BINARY_DIR}/tarve
 target_link_libraries(tarvelin PRIVATE tarvelin_command_line tarvelin_toolkit_win32 tarvelin_windows_text)
 target_link_options(tarvelin PRIVATE -municode)
 
+# DLLs the first window does not need are loaded at their first call, so that
+# a start maps none of them: comdlg32 serves only the font chooser, shell32
+# only the search for the application data folder when %APPDATA% is unset,
+# advapi32 only the random salt of a new password. tarvelin.exe links
+# delay-loading import libraries, made here from the toolchain's own with
+# every function they name, in a folder searched before the toolchain's; the
+# helper that loads them comes with mingw-w64's run time.
+set(TARVELIN_DELAY_LOADED comdlg32 shell32 advapi32)
+set(delay_dir ${CMAKE_CURRENT_BINARY_DIR}/delay-load)
+file(MAKE_DIRECTORY ${delay_dir})
+foreach(dll IN LISTS TARVELIN_DELAY_LOADED)
+    unset(import_library)
+    find_library(import_library NAMES lib${dll}.a NO_CACHE REQUIRED)
+    execute_process(COMMAND ${CMAKE_NM} -g --defined-only ${import_library}
+                    OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+    # x64 names its imports __imp_Name, i686 __imp__Name@Bytes.
+    string(REGEX MATCHALL " I __imp__?[^\n]+" imports "${symbols}")
+    list(TRANSFORM imports REPLACE "^ I __imp_" "")
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        list(TRANSFORM imports REPLACE "^_" "")
+    endif()
+    list(REMOVE_DUPLICATES imports)
+    list(JOIN imports "\n" exports)
+    file(WRITE ${delay_dir}/${dll}.def "LIBRARY ${dll}.dll\nEXPORTS\n${exports}\n")
+    execute_process(COMMAND ${CMAKE_DLLTOOL} --kill-at --input-def ${delay_dir}/${dll}.def
+                            --dllname ${dll}.dll --output-delaylib ${delay_dir}/lib${dll}.a
+                    COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+target_link_directories(tarvelin BEFORE PRIVATE ${delay_dir})
+
 if(BUILD_TESTING)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     list(JOIN TARVELIN_ICON_SIZES "," icon_sizes)
+    list(JOIN TARVELIN_DELAY_LOADED "," delay_loaded)
     add_test(NAME tarvelin_exe
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/windows/exe_test.py
-                     $<TARGET_FILE:tarvelin> ${CMAKE_OBJDUMP} ${icon_sizes} ${PROJECT_VERSION})
+                     $<TARGET_FILE:tarvelin> ${CMAKE_OBJDUMP} ${icon_sizes} ${PROJECT_VERSION}
+                     ${delay_loaded})
     set_tests_properties(tarvelin_exe PROPERTIES LABELS windows)
 endif()

@@ -1,13 +1,14 @@
 """Times the start of tarvelin.exe under Wine against a minimal Win32 window
 built by the same toolchain: from exec until the window is painted, as the X
 server sees it (bench/paintwatch), on a private virtual X display, in a Wine
-prefix that is already running (as Windows itself would be). Run it through
-bench/windows/run.sh.
+prefix that is already running, as Windows itself would be: its server is
+kept alive between the runs, so that its services do not exit and start again
+with each program. Run it through bench/windows/run.sh.
 
     bench_wine.py PAINTWATCH WINDOWS_BUILD_DIR [--runs N]
 
 The runs alternate round by round in a shuffled order; prints medians and the
-median of the per-round ratios.
+median of the per-round ratios with their quartiles.
 """
 
 import argparse
@@ -21,12 +22,25 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 import harness  # noqa: E402  (its virtual display, Wine and settings places)
 
+sys.path.insert(0, os.path.join(HERE, ".."))
+from bench import paired  # noqa: E402
+
 PROGRAMS = {"bare Win32 window": "bench/windows/bare_window_win32.exe",
             "tarvelin.exe": "app/tarvelin.exe"}
 
 
+def wine_loader(program):
+    """Wine's loader for the program's processor, started directly: a script
+    in front of it would add its own start to both programs' times."""
+    with open(program, "rb") as f:
+        header = f.read(4096)
+    pe = int.from_bytes(header[0x3C:0x40], "little")
+    machine = int.from_bytes(header[pe + 4:pe + 6], "little")
+    return "/usr/lib/wine/wine64" if machine == 0x8664 else "/usr/lib/wine/wine"
+
+
 def start_ms(watch, program, env):
-    result = subprocess.run([watch, "--", harness.WINE_RUN, program], env=env,
+    result = subprocess.run([watch, "--", wine_loader(program), program], env=env,
                             capture_output=True, text=True, timeout=120)
     if result.returncode != 0:
         raise RuntimeError(f"{program}: {result.stderr.strip()}")
@@ -38,7 +52,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("paintwatch")
     parser.add_argument("build")
-    parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--runs", type=int, default=30)
     args = parser.parse_args()
     programs = {name: os.path.join(os.path.abspath(args.build), path)
                 for name, path in PROGRAMS.items()}
@@ -48,6 +62,9 @@ def main():
     desktop = harness.Desktop(programs["tarvelin.exe"])
     env = desktop.env
     try:
+        # Without it the server and the services end a few seconds after each
+        # program: every run would time a Wine start. Desktop.close ends it.
+        subprocess.run(["wineserver", "-p"], env=env, check=True, timeout=30)
         rounds = []
         names = list(programs)
         order = random.Random(1)
@@ -62,13 +79,14 @@ def main():
         desktop.close()
 
     bare, tarvelin = PROGRAMS
-    print(f"{args.runs} runs each under Wine, exec until painted (ms), medians:")
+    print(f"{args.runs} runs each under a running Wine, exec until painted (ms), medians; "
+          "the ratio is the median of the ratios in each round, with their quartiles.")
     print()
-    print(f"| {bare} | {tarvelin} | ratio (median of the rounds) |")
+    print(f"| {bare} | {tarvelin} | {tarvelin} ÷ {bare} |")
     print("|---:|---:|---:|")
-    ratio = statistics.median(r[tarvelin] / r[bare] for r in rounds)
+    ratio = paired([r[tarvelin] / r[bare] for r in rounds])
     print(f"| {statistics.median(r[bare] for r in rounds):.1f} "
-          f"| {statistics.median(r[tarvelin] for r in rounds):.1f} | {ratio:.2f}× |")
+          f"| {statistics.median(r[tarvelin] for r in rounds):.1f} | {ratio} |")
 
 
 if __name__ == "__main__":
