@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake g++ make pkg-config qt6-base-dev libxcb1-dev libsodium-dev libgtest-dev
+    cmake g++ make pkg-config qt6-base-dev libxcb1-dev libfontconfig-dev libsodium-dev libgtest-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick python3
     fonts-liberation fonts-dejavu-core desktop-file-utils

@@ -66,9 +66,11 @@ QFont toQFont(const Font& font, const QFont& base) {
     QFont result(base);
     if (!font.name.empty()) {
         const QString family = qstr(font.name);
-        result.setFamily(family);
-        if (!isInstalledFamily(family)) {
-            result.setStyleHint(hintFor(family));
+        const QFont::StyleHint hint = hintFor(family);
+        const QString drawn = drawnFamily(family, hint);
+        result.setFamily(drawn);
+        if (drawn != family) {
+            result.setStyleHint(hint);
         }
     }
     if (std::isfinite(font.size) && font.size > 0) {

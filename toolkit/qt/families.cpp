@@ -1,8 +1,10 @@
 #include "toolkit/qt/families.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <fontconfig/fontconfig.h>
 #include <utility>
 #include <vector>
 
@@ -61,6 +63,79 @@ QStringList installedFamilies() {
 
 bool isInstalledFamily(const QString& family) {
     return rowOf(installedFamilyList().folded, family) >= 0;
+}
+
+namespace {
+
+// fontconfig's names of Qt's generic families (those of Qt's own search).
+const char* genericFamily(QFont::StyleHint hint) {
+    switch (hint) {
+    case QFont::SansSerif:
+        return "sans-serif";
+    case QFont::Serif:
+        return "serif";
+    case QFont::TypeWriter:
+    case QFont::Monospace:
+        return "monospace";
+    case QFont::Cursive:
+        return "cursive";
+    case QFont::Fantasy:
+        return "fantasy";
+    default:
+        return nullptr;
+    }
+}
+
+// The family fontconfig matches first for `family`, or `family` itself when
+// that is one of the matched font's names (it is installed) or nothing
+// matched.
+QString fontconfigMatch(const QString& family, QFont::StyleHint hint) {
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) {
+        return family;
+    }
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    if (const char* generic = genericFamily(hint)) {
+        FcValue value;
+        value.type = FcTypeString;
+        value.u.s = reinterpret_cast<const FcChar8*>(generic);
+        FcPatternAddWeak(pattern, FC_FAMILY, value, FcTrue);
+    }
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    QString drawn = family;
+    if (match != nullptr) {
+        const QString key = family.toCaseFolded();
+        FcChar8* value = nullptr;
+        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
+            const QString matched = QString::fromUtf8(reinterpret_cast<const char*>(value));
+            if (matched.toCaseFolded() == key) {
+                drawn = family;
+                break;
+            }
+            if (i == 0) {
+                drawn = matched;
+            }
+        }
+        FcPatternDestroy(match);
+    }
+    return drawn;
+}
+
+} // namespace
+
+QString drawnFamily(const QString& family, QFont::StyleHint hint) {
+    static QHash<QPair<QString, int>, QString> drawn;
+    const QPair<QString, int> key(family, hint);
+    auto it = drawn.constFind(key);
+    if (it == drawn.constEnd()) {
+        it = drawn.insert(key, fontconfigMatch(family, hint));
+    }
+    return *it;
 }
 
 } // namespace toolkit::qt

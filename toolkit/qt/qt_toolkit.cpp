@@ -93,10 +93,7 @@ void setUpApplication() {
     QApplication::setApplicationName(qstr(std::string(appTitle)));
     QApplication::setQuitOnLastWindowClosed(false); // the program ends itself
     announceFormsAsWindows();
-    QFont font("Arial");
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    QApplication::setFont(font);
+    QApplication::setFont(toQFont(Font{"Arial", 8.25F}, QApplication::font()));
 }
 
 } // namespace

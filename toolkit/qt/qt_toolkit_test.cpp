@@ -1,4 +1,5 @@
 // The Qt toolkit with real widgets on the offscreen platform.
+#include "toolkit/qt/conversions.h"
 #include "toolkit/qt/families.h"
 #include "toolkit/qt/font_chooser.h"
 #include "toolkit/qt/qt_toolkit.h"
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,6 +139,7 @@ TEST(QtToolkit, LabelFontColourAlignment) {
     EXPECT_DOUBLE_EQ(q->font().pointSizeF(), 14.25);
     EXPECT_TRUE(q->font().bold());
     EXPECT_EQ(q->font().styleHint(), QFont::Serif); // a serif stands in for the missing face
+    EXPECT_TRUE(toolkit::qt::isInstalledFamily(q->font().family())); // found once, not by Qt
 
     label.setFontStrikethru(true);
     label.setFontUnderline(true);
@@ -146,7 +149,7 @@ TEST(QtToolkit, LabelFontColourAlignment) {
     EXPECT_TRUE(q->font().underline());
     EXPECT_TRUE(q->font().italic());
     EXPECT_EQ(q->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    EXPECT_EQ(label.font(), (Font{"Jester", 14.25F, true, true, true, true}));
+    EXPECT_EQ(label.font(), (Font{"Jester", 14.25F, true, true, true, true})); // as the user chose
     EXPECT_THROW(label.setFontSize(0), Failure);
     EXPECT_FLOAT_EQ(label.font().size, 14.25F);
 
@@ -373,6 +376,35 @@ TEST(QtToolkit, InstalledFamiliesSortedOnceEachAndKnownInAnyLetterCase) {
     EXPECT_EQ(folded.size(), families.size());
     EXPECT_FALSE(toolkit::qt::isInstalledFamily("Jester"));
     EXPECT_FALSE(toolkit::qt::isInstalledFamily(""));
+}
+
+// Qt is given an installed family in place of a name it would have to search
+// for: the one Qt itself would have drawn, so nothing looks different.
+TEST(QtToolkit, FamilyNotInstalledDrawnInQtsOwnStandInAndInstalledOneKept) {
+    const struct {
+        const char* family;
+        QFont::StyleHint hint;
+    } missing[] = {{"Jester", QFont::Serif},
+                   {"Tarvelin Sans Missing", QFont::SansSerif},
+                   {"Tarvelin Mono Missing", QFont::Monospace},
+                   {"Tarvelin Script Missing", QFont::Cursive}};
+    for (const auto& row : missing) {
+        const QString drawn = toolkit::qt::drawnFamily(row.family, row.hint);
+        EXPECT_TRUE(toolkit::qt::isInstalledFamily(drawn))
+            << row.family << " → " << drawn.toStdString();
+        QFont asked{QString::fromLatin1(row.family)};
+        asked.setStyleHint(row.hint);
+        EXPECT_EQ(drawn, QFontInfo(asked).family()) << row.family;
+    }
+    // Qt's own generic names ("Sans Serif") come back as the font they stand for.
+    for (const QString& family : toolkit::qt::installedFamilies()) {
+        const QFont drawn = toolkit::qt::toQFont(Font{family.toStdString(), 10}, QFont());
+        EXPECT_EQ(QFontInfo(drawn).family(), QFontInfo(QFont(family, 10)).family())
+            << family.toStdString();
+    }
+    for (const char* installed : {"liberation serif", "DejaVu Sans"}) {
+        EXPECT_EQ(toolkit::qt::toQFont(Font{installed, 10}, QFont()).family(), installed);
+    }
 }
 
 TEST(QtToolkit, FontChooserOpensOnValuesAndCancelChangesNothing) {
