@@ -22,8 +22,9 @@ int twipsToPixelsX(Twips twips);
 int twipsToPixelsY(Twips twips);
 
 // A QFont for the toolkit's font values, starting from `base`. A family that
-// is not installed gets a style hint from its name (sans, mono, script, else
-// serif) so that fontconfig's stand-in has the right character.
+// is not installed is replaced by its stand-in (drawnFamily), chosen with a
+// style hint from its name (sans, mono, script, else serif) so that it has
+// the right character; the toolkit's values keep the name as given.
 QFont toQFont(const Font& font, const QFont& base);
 
 // 0x00BBGGRR to a QColor; a value outside 0..0xFFFFFF (such as a system
