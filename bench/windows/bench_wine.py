@@ -17,6 +17,7 @@ import random
 import statistics
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
@@ -40,11 +41,16 @@ def wine_loader(program):
 
 
 def start_ms(watch, program, env):
-    result = subprocess.run([watch, "--", wine_loader(program), program], env=env,
-                            capture_output=True, text=True, timeout=120)
-    if result.returncode != 0:
-        raise RuntimeError(f"{program}: {result.stderr.strip()}")
-    values = dict(line.split() for line in result.stdout.splitlines())
+    # Output to files, not pipes: Wine's services, started by the first run,
+    # inherit them and stay.
+    with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
+        code = subprocess.run([watch, "--", wine_loader(program), program], env=env,
+                              stdout=out, stderr=err, timeout=120).returncode
+        out.seek(0)
+        err.seek(0)
+        if code != 0:
+            raise RuntimeError(f"{program}: {err.read().strip()}")
+        values = dict(line.split() for line in out.read().splitlines())
     return float(values["start"])
 
 
