@@ -32,13 +32,13 @@ add_executable(tarvelin WIN32 main_windows.cpp ${CMAKE_CURRENT_BINARY_DIR}/tarve
 target_link_libraries(tarvelin PRIVATE tarvelin_command_line tarvelin_toolkit_win32 tarvelin_windows_text)
 target_link_options(tarvelin PRIVATE -municode)
 
-# DLLs the first window does not need are loaded at their first call, so that
-# a start maps none of them: comdlg32 serves only the font chooser, shell32
-# only the search for the application data folder when %APPDATA% is unset,
-# advapi32 only the random salt of a new password. tarvelin.exe links
-# delay-loading import libraries, made here from the toolchain's own with
-# every function they name, in a folder searched before the toolchain's; the
-# helper that loads them comes with mingw-w64's run time.
+# DLLs the first window does not need are loaded at their first call, not
+# at every start: comdlg32 serves only the font chooser, advapi32 only the
+# random salt of a new password, shell32 the command line's splitting and the
+# search for the application data folder when %APPDATA% is unset.
+# tarvelin.exe links delay-loading import libraries, made here from the
+# toolchain's own with every function they name, in a folder searched before
+# the toolchain's; the helper that loads them comes with mingw-w64's run time.
 set(TARVELIN_DELAY_LOADED comdlg32 shell32 advapi32)
 set(delay_dir ${CMAKE_CURRENT_BINARY_DIR}/delay-load)
 file(MAKE_DIRECTORY ${delay_dir})
