@@ -4,6 +4,8 @@
 #include "settings/password.h"
 #include "settings/settings.h"
 
+#include <chrono>
+
 namespace forms {
 
 using namespace toolkit;
@@ -40,7 +42,7 @@ SettingsDialog::SettingsDialog(Toolkit& toolkit, WelcomeWindow& welcomeWindow,
                                              .place = {4560, 2760, 1095, 375},
                                              .tabIndex = 5,
                                              .isCancel = true})),
-      fontDialog(tk.createFontDialog()) {
+      fontDialog(tk.createFontDialog()), lockWaitTimer(window->addTimer(false, 100)) {
     addLabels();
     load();
     autoCloseOn.onClick([this] { onAutoCloseOn(); });
@@ -48,6 +50,7 @@ SettingsDialog::SettingsDialog(Toolkit& toolkit, WelcomeWindow& welcomeWindow,
     fontButton.onClick([this] { onFont(); });
     okButton.onClick([this] { onOk(); });
     cancelButton.onClick([this] { onCancel(); });
+    lockWaitTimer.onTimer([this] { trySave(); });
     // Closing by the frame discards the dialog as Cancel does.
     window->onFrameClose([this] { unload(); });
 }
@@ -70,8 +73,18 @@ void SettingsDialog::addLabels() {
 // in the file in place of the later ones.
 void SettingsDialog::load() {
     using settings::Field;
-    const settings::SettingsRead file = settings::readSettings(paths.readFrom());
+    const std::string readFrom = paths.readFrom();
+    const settings::SettingsRead file = settings::readSettings(readFrom);
     const settings::Settings& s = file.settings;
+    // An administrator's file is read only while the user has none.
+    fileAsRead = readFrom == paths.saveTo() ? file.found : settings::FileVersion{};
+    if (fileAsRead.state == settings::FileVersion::State::Unread) {
+        // Once the dialog shows.
+        tk.later([this] {
+            tk.msgBox(notReadText() + " This dialog shows its own values instead; OK asks before "
+                                      "it replaces the file.");
+        });
+    }
     autoOn = s.autoDisappear;
     if (!file.complete()) {
         return;
@@ -134,16 +147,23 @@ void SettingsDialog::onFont() {
 // Saves and applies. Nothing is written or applied unless the interval can
 // run the close timer and the file has been saved.
 void SettingsDialog::onOk() {
+    if (pendingSave) {
+        return; // an OK's save is still waiting for the lock
+    }
     if (autoCloseOn.value() && !intervalAccepted()) {
         return;
     }
-    const std::optional<settings::Settings> chosen = chosenSettings();
-    if (!chosen || !save(*chosen)) {
+    std::optional<settings::Settings> chosen = chosenSettings();
+    if (!chosen) {
         return;
     }
-    autoOn = chosen->autoDisappear;
-    welcome.applySettings(*chosen);
-    window->hide();
+    if (fileAsRead.state == settings::FileVersion::State::Unread &&
+        !tk.yesNoBox(notReadText() + "\n\nReplace it with the settings in this dialog?")) {
+        return;
+    }
+    pendingSave = std::move(chosen);
+    lockWaitsLeft = static_cast<int>(settings::lockPatience.count() / lockWaitTimer.interval());
+    trySave();
 }
 
 void SettingsDialog::onCancel() {
@@ -151,6 +171,7 @@ void SettingsDialog::onCancel() {
 }
 
 void SettingsDialog::unload() {
+    stopSaving();
     window->hide();
     welcome.unloadSettingsDialog();
 }
@@ -228,15 +249,62 @@ std::optional<std::string> SettingsDialog::askNewPassword() {
     }
 }
 
-// Writes the file; false, once the user has been told why, when it could not.
-bool SettingsDialog::save(const settings::Settings& chosen) {
-    try {
-        settings::writeSettings(paths.saveTo(), chosen);
-        return true;
-    } catch (const settings::WriteError& e) {
-        tk.msgBox(e.what());
-        return false;
+// Saves what OK chose, then applies it and hides the dialog. A file changed
+// since the dialog read it is replaced only when the user says so. While
+// another save holds the lock this returns, so that the dialog goes on
+// repainting, and the lock wait timer tries again; when it gives up, or the
+// save fails, the user is told why and the dialog keeps what was typed.
+void SettingsDialog::trySave() {
+    lockWaitTimer.setEnabled(false);
+    for (;;) {
+        try {
+            settings::writeSettings(paths.saveTo(), *pendingSave, fileAsRead,
+                                    std::chrono::milliseconds(0));
+            break;
+        } catch (const settings::FileChanged& e) {
+            if (!tk.yesNoBox("The settings file " + paths.saveTo() +
+                             " was changed by another program after this dialog read it.\n\n"
+                             "Replace it with the settings in this dialog?")) {
+                stopSaving();
+                return;
+            }
+            fileAsRead = e.found;
+        } catch (const settings::SaveBusy&) {
+            if (lockWaitsLeft-- > 0) {
+                okButton.setEnabled(false);
+                lockWaitTimer.setEnabled(true);
+                return;
+            }
+            stopSaving();
+            tk.msgBox("Could not save the settings: another Tarvelin began saving them more than " +
+                      std::to_string(settings::lockPatience.count() / 1000) +
+                      " seconds ago and has not finished; it may be stopped or not responding."
+                      "\n\nClose or end that Tarvelin, then press OK again. Your changes are "
+                      "still in this dialog.");
+            return;
+        } catch (const settings::WriteError& e) {
+            stopSaving();
+            tk.msgBox(e.what());
+            return;
+        }
     }
+    const settings::Settings saved = std::move(*pendingSave);
+    fileAsRead = {settings::FileVersion::State::Read, settings::formatSettings(saved)};
+    stopSaving();
+    autoOn = saved.autoDisappear;
+    welcome.applySettings(saved);
+    window->hide();
+}
+
+void SettingsDialog::stopSaving() {
+    pendingSave.reset();
+    lockWaitTimer.setEnabled(false);
+    okButton.setEnabled(true);
+}
+
+std::string SettingsDialog::notReadText() const {
+    return "The settings file " + paths.saveTo() + " was not read: it is larger than " +
+           std::string(settings::maxFileSizeText) + ", is not a regular file or cannot be opened.";
 }
 
 } // namespace forms

@@ -3,6 +3,8 @@
 // chosen in the font chooser at once, and on OK writes the file and hands the
 // saved settings to the welcome window, which applies message, title and
 // auto-close. It is opened only through the welcome window's password gate.
+// OK replaces the file only as the dialog read it: when another program
+// changed it meanwhile, or it was there but not read, OK asks first.
 #pragma once
 
 #include "settings/settings.h"
@@ -37,6 +39,9 @@ class SettingsDialog {
     toolkit::CommandButton& okButton;
     toolkit::CommandButton& cancelButton;
     std::unique_ptr<toolkit::FontDialog> fontDialog;
+    // While another save holds the file's lock, OK's save is tried again at
+    // each tick, for settings::lockPatience at most.
+    toolkit::Timer& lockWaitTimer;
 
     bool autoOn = false;
 
@@ -53,7 +58,16 @@ class SettingsDialog {
     bool intervalAccepted();
     std::optional<settings::Settings> chosenSettings();
     std::optional<std::string> askNewPassword();
-    bool save(const settings::Settings& chosen);
+    void trySave();
+    void stopSaving();
+    std::string notReadText() const;
+
+    // What the dialog found at the file it saves to when it read it, or last
+    // saved there: OK replaces only that.
+    settings::FileVersion fileAsRead;
+    // What OK chose, while its save waits for another save's lock.
+    std::optional<settings::Settings> pendingSave;
+    int lockWaitsLeft = 0;
 };
 
 } // namespace forms

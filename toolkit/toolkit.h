@@ -270,6 +270,10 @@ class Toolkit {
     virtual std::string inputBox(const std::string& prompt, Echo echo = Echo::Normal) = 0;
     // A modal message with an OK button alone, titled appTitle.
     virtual void msgBox(const std::string& text) = 0;
+    // A modal question with Yes and No buttons, titled appTitle, No the
+    // default. True for Yes; No, closing the box and the end of the program
+    // are false.
+    virtual bool yesNoBox(const std::string& question) = 0;
 
     // Ends the program: every window closes at once and no further event runs.
     virtual void end() = 0;

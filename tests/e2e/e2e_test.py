@@ -158,6 +158,30 @@ class SettingsDialog(E2ETest):
         self.assertEqual(self.s.title(w), "Keyboard title")
 
 
+    def test_ok_asks_before_replacing_a_save_made_while_it_was_open(self):
+        self.s.write_settings(settings_lines(auto=False))
+        w = self.s.start()
+        self.s.key(w, "alt+s")
+        d = self.s.wait_for_title("Settings")
+        self.s.key(d, "ctrl+a")
+        self.s.type(d, "Mine")
+        # Another program saves while the dialog is open.
+        self.s.write_settings(settings_lines(message="Theirs", auto=False))
+        theirs = self.s.read_settings()
+        self.s.key(d, "Tab", "Tab", "space")  # message, title, then OK
+        question = self.s.wait_for_title("Tarvelin", timeout=10)
+        self.s.key(question, "Return")  # No, the default
+        self.s.wait_until_hidden(question)
+        self.assertEqual(self.s.read_settings(), theirs, "nothing written on No")
+        self.assertIn(d, self.s.windows(), "the dialog stays open")
+
+        self.s.key(d, "space")  # OK keeps the focus; asked again, Yes
+        question = self.s.wait_for_title("Tarvelin", timeout=10)
+        self.s.key(question, "shift+Tab", "space")
+        self.s.wait_until_hidden(d)
+        self.assertEqual(self.s.read_settings().split("\r\n")[0], '"Mine"')
+
+
 class AboutBox(E2ETest):
     def test_about_pauses_the_close_timer_until_its_ok(self):
         self.s.write_settings(settings_lines(seconds="2"))

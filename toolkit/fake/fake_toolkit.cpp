@@ -242,6 +242,19 @@ void FakeToolkit::msgBox(const std::string& text) {
     boxOpen(text);
 }
 
+bool FakeToolkit::yesNoBox(const std::string& question) {
+    questions.push_back(question);
+    if (!boxOpen(question)) {
+        return false;
+    }
+    if (yesNoAnswers.empty()) {
+        throw std::logic_error("a question was asked with no answer queued: " + question);
+    }
+    const bool yes = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return yes;
+}
+
 void FakeToolkit::end() {
     ended_ = true;
 }

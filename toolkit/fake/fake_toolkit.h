@@ -34,6 +34,7 @@ class FakeToolkit : public Toolkit {
     std::unique_ptr<FontDialog> createFontDialog() override;
     std::string inputBox(const std::string& prompt, Echo echo) override;
     void msgBox(const std::string& text) override;
+    bool yesNoBox(const std::string& question) override;
     void end() override;
     bool ended() const override { return ended_; }
     void later(Handler handler) override;
@@ -52,6 +53,7 @@ class FakeToolkit : public Toolkit {
 
     // Answers the test queues; a prompt or chooser with none left fails the test.
     std::deque<std::string> inputAnswers;
+    std::deque<bool> yesNoAnswers; // true: Yes
     std::deque<std::optional<FontChoice>> fontAnswers;
     std::string separator = ".";
     // Runs while each prompt box, message box or font chooser is open, given
@@ -65,6 +67,7 @@ class FakeToolkit : public Toolkit {
     // What the program did.
     std::vector<Prompt> prompts;
     std::vector<std::string> messages;
+    std::vector<std::string> questions;
     int fontDialogsShown = 0;
     const Control* focus = nullptr;
     int windowsCreated = 0;

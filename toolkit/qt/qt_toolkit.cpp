@@ -138,6 +138,21 @@ void QtToolkit::msgBox(const std::string& text) {
     showMessage(*core_, QMessageBox::NoIcon, text);
 }
 
+bool QtToolkit::yesNoBox(const std::string& question) {
+    if (core_->ended) {
+        return false;
+    }
+    QPointer<QMessageBox> box = new OnMainMonitor<QMessageBox>(
+        *core_, QMessageBox::Question, qstr(std::string(appTitle)), qstr(question),
+        QMessageBox::Yes | QMessageBox::No, Core::dialogParent());
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    const bool yes = box->exec() == QMessageBox::Yes;
+    delete box.data();
+    return yes && !core_->ended;
+}
+
 void QtToolkit::end() {
     if (!core_->ended) {
         core_->finish(0);

@@ -217,8 +217,8 @@ TEST(QtToolkit, OptionButtonsExclusiveAndOnlyUserClicksRaiseClick) {
 
     // The settings dialog's Off and On are 195 twips high, under the indicator.
     QWidget* low = widgetOf(window->addOptionButton({"Off", {0, 1500, 615, 195}, 4}));
-    EXPECT_GE(low->height(), low->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight,
-                                                       nullptr, low));
+    EXPECT_GE(low->height(),
+              low->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, low));
 
     CheckBox& check = window->addCheckBox({"Check", {0, 900, 1200, 300}, 3, CheckBox::checked});
     EXPECT_EQ(check.value(), CheckBox::checked);
@@ -305,6 +305,25 @@ TEST(QtToolkit, InputBoxAnsweredCancelledAndMasked) {
         static_cast<QDialog*>(dialog)->reject();
     });
     EXPECT_EQ(tk.inputBox("Password?", Echo::Password), "");
+}
+
+TEST(QtToolkit, YesNoBoxAnsweredWithNoTheDefault) {
+    QtToolkit tk;
+    const auto answerWith = [](std::function<void(QMessageBox*)> press) {
+        atNextDialog([press = std::move(press)](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), "Tarvelin");
+            EXPECT_EQ(box->text(), "Replace it?");
+            press(box);
+        });
+    };
+    answerWith([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(tk.yesNoBox("Replace it?"));
+    answerWith([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+    EXPECT_FALSE(tk.yesNoBox("Replace it?")) << "Enter takes the default, No";
+    answerWith([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_FALSE(tk.yesNoBox("Replace it?"));
 }
 
 TEST(QtToolkit, UncaughtFailureShowsItAndEndsWithStatusOne) {

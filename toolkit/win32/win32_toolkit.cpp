@@ -161,6 +161,17 @@ void Win32Toolkit::msgBox(const std::string& text) {
     MessageBoxW(core_->dialogOwner(), toUtf16(text).c_str(), toUtf16(appTitle).c_str(), MB_OK);
 }
 
+bool Win32Toolkit::yesNoBox(const std::string& question) {
+    if (core_->ended) {
+        return false;
+    }
+    const BoxOnMainMonitor centred(*core_);
+    const int answer =
+        MessageBoxW(core_->dialogOwner(), toUtf16(question).c_str(), toUtf16(appTitle).c_str(),
+                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    return answer == IDYES && !core_->ended;
+}
+
 void Win32Toolkit::end() {
     if (!core_->ended) {
         core_->finish(0);
