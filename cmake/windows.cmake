@@ -8,7 +8,8 @@ enable_language(RC)
 # tarvelin.exe needs only DLLs that come with Windows: libgcc, libstdc++ and
 # winpthread are linked in.
 add_link_options(-static)
-# Windows 10 1607 or later (per-monitor DPI functions); W functions throughout.
+# Windows 10 declarations (the per-monitor DPI functions of 1607 and later are
+# found at run time); W functions throughout.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00
                         WINVER=0x0A00 SODIUM_STATIC)
 

@@ -89,6 +89,15 @@ class TarvelinExe(unittest.TestCase):
         for dll in DELAY_LOADED:
             self.assertIn(dll.encode(), self.exe.data.lower(), "the delay-load names its DLL")
 
+    def test_finds_the_per_monitor_dpi_functions_at_run_time(self):
+        # Windows 10 before 1607 has none of them: imported, they would keep
+        # the program from loading at all.
+        table = subprocess.run([OBJDUMP, "-p", EXE], capture_output=True, text=True, check=True)
+        imported = set(re.findall(r"^\t[0-9a-f]+\t +\d+  (\w+)$", table.stdout, re.M))
+        self.assertIn("GetProcAddress", imported)
+        self.assertFalse(imported & {"GetDpiForWindow", "GetSystemMetricsForDpi",
+                                     "AdjustWindowRectExForDpi", "SystemParametersInfoForDpi"})
+
     def test_manifest_asks_for_visual_styles_dpi_awareness_and_no_elevation(self):
         manifests = self.exe.resources(RT_MANIFEST)
         self.assertEqual(len(manifests), 1)

@@ -17,6 +17,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
+sys.dont_write_bytecode = True  # nothing left in the source tree
 sys.path[:0] = [os.path.join(SOURCE_DIR, "tests", "e2e"), os.path.join(SOURCE_DIR, "app", "windows")]
 import harness  # noqa: E402
 from exe_test import RT_ICON_GROUP, RT_MANIFEST, WINDOWS_GUI, PortableExecutable  # noqa: E402

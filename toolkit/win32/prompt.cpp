@@ -4,6 +4,8 @@
 // of every dialog box and lays it out in dialog units for the DPI.
 #include "toolkit/win32/window.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace toolkit::win32 {
@@ -16,21 +18,39 @@ constexpr WORD staticClass = 0x0082;
 constexpr WORD answerId = 100;
 constexpr WORD promptId = 101;
 
-// A DLGTEMPLATE and its DLGITEMTEMPLATEs, laid out as DialogBoxIndirect
-// reads them: WORDs, with each item on a DWORD boundary.
+// "MS Shell Dlg" 8 at 96 DPI, where the system names no message font.
+LOGFONTW shellFont() {
+    LOGFONTW font{};
+    font.lfHeight = -11;
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(font.lfFaceName, L"MS Shell Dlg", LF_FACESIZE);
+    return font;
+}
+
+// A DLGTEMPLATEEX and its DLGITEMTEMPLATEEXs, laid out as DialogBoxIndirect
+// reads them: WORDs, with each item on a DWORD boundary. The extended form
+// carries the whole font: the forms' message font, its size in points.
 class DialogTemplate {
   public:
     DialogTemplate(DWORD style, const std::wstring& title, short width, short height) {
+        words_.push_back(1);      // version
+        words_.push_back(0xFFFF); // extended
+        dword(0);                 // help id
+        dword(0);                 // extended style
         dword(style | DS_SETFONT);
-        dword(0); // extended style
         countAt_ = words_.size();
         words_.push_back(0); // number of items
         shorts({0, 0, width, height});
         words_.push_back(0); // no menu
         words_.push_back(0); // the dialog class
         text(title);
-        words_.push_back(8); // "MS Shell Dlg" 8: the system's message font
-        text(L"MS Shell Dlg");
+        const LOGFONTW font = messageFont(USER_DEFAULT_SCREEN_DPI).value_or(shellFont());
+        words_.push_back(static_cast<WORD>(
+            std::lround(std::abs(font.lfHeight) * 72.0 / USER_DEFAULT_SCREEN_DPI)));
+        words_.push_back(static_cast<WORD>(font.lfWeight));
+        words_.push_back(static_cast<WORD>(font.lfItalic | font.lfCharSet << 8));
+        text(font.lfFaceName);
     }
 
     void add(WORD cls, WORD id, DWORD style, short x, short y, short width, short height,
@@ -38,10 +58,11 @@ class DialogTemplate {
         if (words_.size() % 2 != 0) {
             words_.push_back(0);
         }
+        dword(0); // help id
+        dword(0); // extended style
         dword(WS_CHILD | WS_VISIBLE | style);
-        dword(0);
         shorts({x, y, width, height});
-        words_.push_back(id);
+        dword(id);
         words_.push_back(0xFFFF);
         words_.push_back(cls);
         text(caption);
@@ -104,8 +125,7 @@ std::string Win32Toolkit::inputBox(const std::string& prompt, Echo echo) {
     }
     // Sizes in dialog units, after the layout of the system's own prompts:
     // the prompt beside OK and Cancel, the input field across the bottom.
-    DialogTemplate dialog(DS_MODALFRAME | DS_FIXEDSYS | DS_CENTER | WS_POPUP | WS_CAPTION |
-                              WS_SYSMENU,
+    DialogTemplate dialog(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
                           toUtf16(appTitle), 250, 82);
     dialog.add(editClass, answerId,
                WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | (echo == Echo::Password ? ES_PASSWORD : 0),

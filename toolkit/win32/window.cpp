@@ -16,13 +16,61 @@ constexpr wchar_t formClass[] = L"TarvelinForm";
 constexpr DWORD formStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
-HFONT createMessageFont(UINT dpi) {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
-        return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+// The per-monitor DPI functions of Windows 10 1607 and later, found at run
+// time: where they are missing, every window has the system DPI.
+struct DpiFunctions {
+    UINT(WINAPI* forWindow)(HWND) = nullptr;
+    int(WINAPI* systemMetrics)(int, UINT) = nullptr;
+    BOOL(WINAPI* adjustWindowRect)(RECT*, DWORD, BOOL, DWORD, UINT) = nullptr;
+    BOOL(WINAPI* parametersInfo)(UINT, UINT, void*, UINT, UINT) = nullptr;
+};
+
+template <class Function> void find(HMODULE module, const char* name, Function& function) {
+    function =
+        reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+const DpiFunctions& dpiFunctions() {
+    static const DpiFunctions functions = [] {
+        DpiFunctions found;
+        HMODULE user32 = GetModuleHandleW(L"user32.dll");
+        find(user32, "GetDpiForWindow", found.forWindow);
+        find(user32, "GetSystemMetricsForDpi", found.systemMetrics);
+        find(user32, "AdjustWindowRectExForDpi", found.adjustWindowRect);
+        find(user32, "SystemParametersInfoForDpi", found.parametersInfo);
+        return found;
+    }();
+    return functions;
+}
+
+UINT windowDpi(HWND hwnd) {
+    if (const auto forWindow = dpiFunctions().forWindow) {
+        return forWindow(hwnd);
     }
-    return CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+int systemMetric(int index, UINT dpi) {
+    const auto forDpi = dpiFunctions().systemMetrics;
+    return forDpi != nullptr ? forDpi(index, dpi) : GetSystemMetrics(index);
+}
+
+void adjustWindowRect(RECT& frame, DWORD style, bool menu, DWORD exStyle, UINT dpi) {
+    if (const auto forDpi = dpiFunctions().adjustWindowRect) {
+        forDpi(&frame, style, menu ? TRUE : FALSE, exStyle, dpi);
+    } else {
+        AdjustWindowRectEx(&frame, style, menu ? TRUE : FALSE, exStyle);
+    }
+}
+
+HFONT createMessageFont(UINT dpi) {
+    if (const auto font = messageFont(dpi)) {
+        return CreateFontIndirectW(&*font);
+    }
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
 bool isCommandButton(HWND hwnd) {
@@ -41,6 +89,24 @@ void setStyleBit(HWND hwnd, LONG_PTR bit, bool on) {
 }
 
 } // namespace
+
+std::optional<LOGFONTW> messageFont(UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (const auto forDpi = dpiFunctions().parametersInfo) {
+        if (!forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
+            return std::nullopt;
+        }
+        return metrics.lfMessageFont;
+    }
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        return std::nullopt;
+    }
+    const UINT systemDpi = windowDpi(nullptr); // what the metrics were given for
+    metrics.lfMessageFont.lfHeight =
+        MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), static_cast<int>(systemDpi));
+    return metrics.lfMessageFont;
+}
 
 int toPixels(Twips twips, UINT dpi) {
     return static_cast<int>(std::lround(static_cast<double>(twips) * dpi / twipsPerInch));
@@ -103,12 +169,9 @@ WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
     if (hwnd_ == nullptr) {
         throw Failure("Could not create a window: " + platform::systemMessage(GetLastError()));
     }
-    dpi_ = GetDpiForWindow(hwnd_);
+    dpi_ = windowDpi(hwnd_);
     messageFont_ = createMessageFont(dpi_);
-    bigIcon_ = loadIcon(core_->instance, icon_, GetSystemMetricsForDpi(SM_CXICON, dpi_));
-    smallIcon_ = loadIcon(core_->instance, icon_, GetSystemMetricsForDpi(SM_CXSMICON, dpi_));
-    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
-    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+    loadIcons();
     layOut();
     core_->windows.push_back(this);
     if (!core_->mainWindowMade) {
@@ -130,6 +193,22 @@ WindowImpl::~WindowImpl() {
     DestroyIcon(bigIcon_);
     DestroyIcon(smallIcon_);
     core_->windowGone();
+}
+
+// The title bar's and the task bar's icons, sized for the window's DPI.
+void WindowImpl::loadIcons() {
+    HICON oldBig = bigIcon_;
+    HICON oldSmall = smallIcon_;
+    bigIcon_ = loadIcon(core_->instance, icon_, systemMetric(SM_CXICON, dpi_));
+    smallIcon_ = loadIcon(core_->instance, icon_, systemMetric(SM_CXSMICON, dpi_));
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+    if (oldBig != nullptr) {
+        DestroyIcon(oldBig);
+    }
+    if (oldSmall != nullptr) {
+        DestroyIcon(oldSmall);
+    }
 }
 
 void WindowImpl::setCaption(const std::string& text) {
@@ -222,8 +301,7 @@ void WindowImpl::layOut() {
     const int width = toPixels(clientWidth_, dpi_);
     const int height = toPixels(clientHeight_, dpi_);
     RECT frame{0, 0, width, height};
-    AdjustWindowRectExForDpi(&frame, formStyle, menu_ != nullptr ? TRUE : FALSE,
-                             WS_EX_CONTROLPARENT, dpi_);
+    adjustWindowRect(frame, formStyle, menu_ != nullptr, WS_EX_CONTROLPARENT, dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // A menu bar too long for one line wraps and takes more of the height.
@@ -250,6 +328,7 @@ void WindowImpl::dpiChanged(UINT dpi, const RECT& suggested) {
         child->applyFont(messageFont_);
     }
     DeleteObject(old);
+    loadIcons();
     SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     layOut();

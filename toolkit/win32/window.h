@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -68,6 +69,8 @@ class BoxOnMainMonitor {
 int toPixels(Twips twips, UINT dpi);
 // Points to a LOGFONT height (negative: the character height) at a DPI.
 LONG fontHeight(float points, UINT dpi);
+// The system's message font at a DPI, which the forms and boxes show.
+std::optional<LOGFONTW> messageFont(UINT dpi);
 // 0x00BBGGRR as a COLORREF; any other value is the system's button text.
 COLORREF toColorRef(Color color);
 
@@ -165,6 +168,7 @@ class WindowImpl : public Window {
     void regroup();
     void layOut();
     void dpiChanged(UINT dpi, const RECT& suggested);
+    void loadIcons();
     void centre();
     HWND firstFocusable() const;
     bool press(HWND button);
