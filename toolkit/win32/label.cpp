@@ -5,6 +5,7 @@
 #include "toolkit/win32/window.h"
 
 #include <cmath>
+#include <vector>
 
 namespace toolkit::win32 {
 
@@ -20,6 +21,44 @@ DWORD alignmentStyle(Alignment alignment) {
     default:
         return SS_LEFT;
     }
+}
+
+// Where a text wraps in a width, as the control breaks it: at spaces, and at
+// the line breaks it holds. The number of words on each line.
+std::vector<std::size_t> lineBreaks(HDC dc, const std::wstring& text, int width) {
+    std::vector<std::size_t> words;
+    std::wstring line;
+    std::size_t onLine = 0;
+    auto fits = [&](const std::wstring& candidate) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, candidate.c_str(), static_cast<int>(candidate.size()), &size);
+        return size.cx <= width;
+    };
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find_first_of(L" \r\n", start);
+        const std::wstring word = text.substr(start, end - start);
+        const std::wstring longer = onLine == 0 ? word : line + L' ' + word;
+        if (onLine > 0 && !fits(longer)) {
+            words.push_back(onLine);
+            line = word;
+            onLine = 1;
+        } else {
+            line = longer;
+            ++onLine;
+        }
+        if (end == std::wstring::npos) {
+            break;
+        }
+        if (text[end] != L' ') {
+            words.push_back(onLine);
+            line.clear();
+            onLine = 0;
+        }
+        start = end + 1;
+    }
+    words.push_back(onLine);
+    return words;
 }
 
 class LabelImpl final : public LabelBase, public Child {
@@ -46,6 +85,9 @@ class LabelImpl final : public LabelBase, public Child {
     void setCaption(const std::string& text) override {
         caption_ = text;
         SetWindowTextW(hwnd_, toUtf16(text).c_str());
+        if (own_) {
+            applyFont(nullptr);
+        }
     }
     HBRUSH color(HDC dc) override {
         SetTextColor(dc, toColorRef(color_));
@@ -59,8 +101,18 @@ class LabelImpl final : public LabelBase, public Child {
             Child::applyFont(messageFont);
             return;
         }
+        HFONT old = hfont_;
+        hfont_ = fittedFont();
+        Child::applyFont(hfont_);
+        if (old != nullptr) {
+            DeleteObject(old);
+        }
+    }
+
+  private:
+    HFONT createFont(LONG height) const {
         LOGFONTW lf{};
-        lf.lfHeight = fontHeight(font_.size, window_.dpi());
+        lf.lfHeight = height;
         lf.lfWeight = font_.bold ? FW_BOLD : FW_NORMAL;
         lf.lfItalic = font_.italic ? TRUE : FALSE;
         lf.lfUnderline = font_.underline ? TRUE : FALSE;
@@ -69,15 +121,43 @@ class LabelImpl final : public LabelBase, public Child {
         lf.lfQuality = CLEARTYPE_QUALITY;
         const std::wstring face = toUtf16(font_.name).substr(0, LF_FACESIZE - 1);
         face.copy(lf.lfFaceName, face.size());
-        HFONT old = hfont_;
-        hfont_ = CreateFontIndirectW(&lf);
-        Child::applyFont(hfont_);
-        if (old != nullptr) {
-            DeleteObject(old);
-        }
+        return CreateFontIndirectW(&lf);
     }
 
-  private:
+    // The font at the window's DPI, its lines broken where they break at
+    // 96 DPI. Its height is in whole pixels (29 for 14.25 points at 144 DPI,
+    // 28.5 exactly), which can push a word onto a line of its own that the
+    // exact size, and Qt's layout, keep: then a pixel or two less.
+    HFONT fittedFont() const {
+        const UINT dpi = window_.dpi();
+        const LONG height = fontHeight(font_.size, dpi);
+        if (dpi == USER_DEFAULT_SCREEN_DPI || caption_.empty()) {
+            return createFont(height);
+        }
+        const std::wstring text = toUtf16(caption_);
+        HDC dc = GetDC(hwnd_);
+        auto breaks = [&](HFONT font, UINT at) {
+            HGDIOBJ before = SelectObject(dc, font);
+            auto found = lineBreaks(dc, text, toPixels(place_.width, at));
+            SelectObject(dc, before);
+            return found;
+        };
+        HFONT reference = createFont(fontHeight(font_.size, USER_DEFAULT_SCREEN_DPI));
+        const auto wanted = breaks(reference, USER_DEFAULT_SCREEN_DPI);
+        DeleteObject(reference);
+        HFONT chosen = nullptr;
+        for (LONG less = 0; less <= 2 && chosen == nullptr && height + less < 0; ++less) {
+            HFONT candidate = createFont(height + less);
+            if (breaks(candidate, dpi) == wanted) {
+                chosen = candidate;
+            } else {
+                DeleteObject(candidate);
+            }
+        }
+        ReleaseDC(hwnd_, dc);
+        return chosen != nullptr ? chosen : createFont(height);
+    }
+
     // The message font in the toolkit's words.
     Font describe(HFONT hfont) const {
         LOGFONTW lf{};
