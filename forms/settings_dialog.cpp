@@ -277,14 +277,15 @@ void SettingsDialog::trySave() {
             }
             stopSaving();
             tk.msgBox("Could not save the settings: another Tarvelin began saving them more than " +
-                      std::to_string(settings::lockPatience.count() / 1000) +
-                      " seconds ago and has not finished; it may be stopped or not responding."
-                      "\n\nClose or end that Tarvelin, then press OK again. Your changes are "
-                      "still in this dialog.");
+                          std::to_string(settings::lockPatience.count() / 1000) +
+                          " seconds ago and has not finished; it may be stopped or not responding."
+                          "\n\nClose or end that Tarvelin, then press OK again. Your changes are "
+                          "still in this dialog.",
+                      MsgIcon::Exclamation);
             return;
         } catch (const settings::WriteError& e) {
             stopSaving();
-            tk.msgBox(e.what());
+            tk.msgBox(e.what(), MsgIcon::Exclamation);
             return;
         }
     }

@@ -256,6 +256,8 @@ class FontDialog {
 };
 
 enum class Echo { Normal, Password };
+// A message box's icon: none, or the exclamation mark of a warning.
+enum class MsgIcon { None, Exclamation };
 
 class Toolkit {
   public:
@@ -269,7 +271,7 @@ class Toolkit {
     // close timer) go on while it is open; see ended().
     virtual std::string inputBox(const std::string& prompt, Echo echo = Echo::Normal) = 0;
     // A modal message with an OK button alone, titled appTitle.
-    virtual void msgBox(const std::string& text) = 0;
+    virtual void msgBox(const std::string& text, MsgIcon icon = MsgIcon::None) = 0;
     // A modal question with Yes and No buttons, titled appTitle, No the
     // default. True for Yes; No, closing the box and the end of the program
     // are false.

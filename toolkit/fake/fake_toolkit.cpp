@@ -237,7 +237,7 @@ std::string FakeToolkit::inputBox(const std::string& prompt, Echo echo) {
     return answer;
 }
 
-void FakeToolkit::msgBox(const std::string& text) {
+void FakeToolkit::msgBox(const std::string& text, MsgIcon /*icon*/) {
     messages.push_back(text);
     boxOpen(text);
 }

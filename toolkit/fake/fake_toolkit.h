@@ -33,7 +33,7 @@ class FakeToolkit : public Toolkit {
     std::unique_ptr<Window> createWindow(const WindowDesign& design) override;
     std::unique_ptr<FontDialog> createFontDialog() override;
     std::string inputBox(const std::string& prompt, Echo echo) override;
-    void msgBox(const std::string& text) override;
+    void msgBox(const std::string& text, MsgIcon icon) override;
     bool yesNoBox(const std::string& question) override;
     void end() override;
     bool ended() const override { return ended_; }

@@ -131,11 +131,12 @@ std::unique_ptr<Window> QtToolkit::createWindow(const WindowDesign& design) {
     return std::make_unique<WindowImpl>(core_, design);
 }
 
-void QtToolkit::msgBox(const std::string& text) {
+void QtToolkit::msgBox(const std::string& text, MsgIcon icon) {
     if (core_->ended) {
         return;
     }
-    showMessage(*core_, QMessageBox::NoIcon, text);
+    showMessage(*core_, icon == MsgIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
+                text);
 }
 
 bool QtToolkit::yesNoBox(const std::string& question) {

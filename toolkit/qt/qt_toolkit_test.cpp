@@ -326,6 +326,22 @@ TEST(QtToolkit, YesNoBoxAnsweredWithNoTheDefault) {
     EXPECT_FALSE(tk.yesNoBox("Replace it?"));
 }
 
+TEST(QtToolkit, MsgBoxShowsItsTextAndAWarningOnlyWhenAsked) {
+    QtToolkit tk;
+    for (const auto& [icon, expected] : {std::pair{MsgIcon::None, QMessageBox::NoIcon},
+                                         std::pair{MsgIcon::Exclamation, QMessageBox::Warning}}) {
+        atNextDialog([expected](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), "Tarvelin");
+            EXPECT_EQ(box->text(), "Could not save");
+            EXPECT_EQ(box->icon(), expected);
+            box->button(QMessageBox::Ok)->click();
+        });
+        tk.msgBox("Could not save", icon);
+    }
+}
+
 TEST(QtToolkit, UncaughtFailureShowsItAndEndsWithStatusOne) {
     QtToolkit tk;
     auto window = tk.createWindow({"Main", 1000, 1000});

@@ -153,12 +153,13 @@ std::unique_ptr<Window> Win32Toolkit::createWindow(const WindowDesign& design) {
     return std::make_unique<WindowImpl>(core_, design);
 }
 
-void Win32Toolkit::msgBox(const std::string& text) {
+void Win32Toolkit::msgBox(const std::string& text, MsgIcon icon) {
     if (core_->ended) {
         return;
     }
     const BoxOnMainMonitor centred(*core_);
-    MessageBoxW(core_->dialogOwner(), toUtf16(text).c_str(), toUtf16(appTitle).c_str(), MB_OK);
+    MessageBoxW(core_->dialogOwner(), toUtf16(text).c_str(), toUtf16(appTitle).c_str(),
+                MB_OK | (icon == MsgIcon::Exclamation ? MB_ICONWARNING : 0));
 }
 
 bool Win32Toolkit::yesNoBox(const std::string& question) {
