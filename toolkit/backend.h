@@ -1,13 +1,20 @@
-// What every backend's controls keep alike, whatever shows them: a label's
-// font and colour, a timer's switch and interval, and how an event's handler
-// runs. A backend derives from these and only puts the values on the screen.
+// What every backend keeps alike, whatever shows it: the running program
+// (ended or not, with which exit status, how an event's handler runs and how
+// a failure ends the program), a window's tab order and first focus, a
+// label's font and colour, a check box's values, a timer's switch and
+// interval and the font dialog's answer. A backend derives from these and
+// only does what its platform does differently.
 #pragma once
 
 #include "toolkit/toolkit.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace toolkit {
 
@@ -57,6 +64,9 @@ class LabelBase : public Label {
 
 // A timer's switch and interval as set; restart() starts the interval afresh
 // when the timer is enabled with a non-zero interval, and stops it otherwise.
+// Platform timers may go off a little early, and a repeating one keeps its
+// own schedule: the backend starts a one-off platform timer (started()) and,
+// each time it goes off, asks due() whether the interval is over.
 class TimerBase : public Timer {
   public:
     bool enabled() const override { return enabled_; }
@@ -73,15 +83,31 @@ class TimerBase : public Timer {
     void onTimer(Handler handler) override { tick_ = std::move(handler); }
 
   protected:
+    using Clock = std::chrono::steady_clock;
+
     // The derived timer calls restart() once it can run.
     TimerBase(bool enabled, int interval) : enabled_(enabled), interval_(interval) {
         requireInterval(interval);
     }
     virtual void restart() = 0;
 
+    void started() { started_ = Clock::now(); }
+    // The time still to wait, or none when the interval is over: then the
+    // next interval starts now and the event is to be raised.
+    std::optional<Clock::duration> due() {
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point at = started_ + std::chrono::milliseconds(interval_);
+        if (now < at) {
+            return at - now;
+        }
+        started_ = now;
+        return std::nullopt;
+    }
+
     bool enabled_;
     int interval_;
     Handler tick_;
+    Clock::time_point started_;
 
   private:
     static void requireInterval(int milliseconds) {
@@ -89,6 +115,155 @@ class TimerBase : public Timer {
             throw Failure("Invalid property value");
         }
     }
+};
+
+// A check box takes 0 and 1 only.
+inline void requireCheckValue(int value) {
+    if (value != CheckBox::unchecked && value != CheckBox::checked) {
+        throw Failure("Invalid property value");
+    }
+}
+
+// ---- The running program ------------------------------------------------------
+
+// A window as the running program sees it.
+class Form {
+  public:
+    virtual ~Form() = default;
+    virtual void stopTimers() = 0;
+    // Gone from the screen at once: the program has ended.
+    virtual void vanish() = 0;
+};
+
+// The running program. Every event's handler runs through dispatch(): none
+// runs once the program has ended, and one that fails is shown with its
+// message, then the program ends with exit status 1. A backend gives only
+// how its platform shows that message, runs its event loop and queues an
+// event.
+class Running {
+  public:
+    virtual ~Running() = default;
+
+    bool ended() const { return ended_; }
+    int status() const { return status_; }
+
+    // Runs the event loop until the program ends; gives its exit status.
+    int run();
+    // Takes the handler by value: running it may destroy the control that
+    // holds it.
+    void dispatch(Handler handler);
+    void later(Handler handler);
+    // Every window closes at once and no further event runs.
+    void end(int exitStatus);
+    void fail(const std::string& message);
+
+    void formMade(Form& form);
+    // The last window unloaded while the loop runs: nothing is left to raise
+    // an event, so the program ends (unless a window comes meanwhile).
+    void formGone(Form& form);
+
+  protected:
+    bool looping() const { return looping_; }
+    const std::vector<Form*>& forms() const { return forms_; }
+    // A modal box with the failure's message.
+    virtual void showFailure(const std::string& message) = 0;
+    // Runs the event loop until leaveLoop(); gives the loop's own status.
+    virtual int loop() = 0;
+    // The program ended with `exitStatus`: the loop, when it runs, ends too.
+    virtual void leaveLoop(int exitStatus) = 0;
+    // Runs `handler` once the current event has been handled.
+    virtual void post(Handler handler) = 0;
+
+  private:
+    std::vector<Form*> forms_;
+    bool ended_ = false;
+    bool looping_ = false;
+    int status_ = 0;
+};
+
+// A window's controls in their tab order, and the focus it gives as it shows:
+// the control asked for while it was hidden, else, the first time, the first
+// control that can take it.
+template <class Control> class Focus {
+  public:
+    // Puts `control` after those of a lower or equal tab index; gives the one
+    // it follows, or none when it comes first.
+    std::optional<Control> add(Control control, int tabIndex) {
+        const auto at =
+            std::upper_bound(order_.begin(), order_.end(), tabIndex,
+                             [](int index, const auto& entry) { return index < entry.first; });
+        std::optional<Control> after;
+        if (at != order_.begin()) {
+            after = std::prev(at)->second;
+        }
+        order_.insert(at, {tabIndex, control});
+        return after;
+    }
+    // The controls in tab order.
+    std::vector<Control> order() const {
+        std::vector<Control> controls;
+        for (const auto& entry : order_) {
+            controls.push_back(entry.second);
+        }
+        return controls;
+    }
+    template <class CanFocus> std::optional<Control> first(CanFocus canFocus) const {
+        for (const auto& entry : order_) {
+            if (canFocus(entry.second)) {
+                return entry.second;
+            }
+        }
+        return std::nullopt;
+    }
+    // setFocus() on a hidden window: given when it shows.
+    void askWhileHidden(Control control) { pending_ = control; }
+    template <class CanFocus> std::optional<Control> showing(CanFocus canFocus) {
+        std::optional<Control> focus = std::exchange(pending_, std::nullopt);
+        if (!shown_) {
+            shown_ = true;
+            if (!focus) {
+                focus = first(canFocus);
+            }
+        }
+        return focus;
+    }
+    bool shownBefore() const { return shown_; }
+
+  private:
+    std::vector<std::pair<int, Control>> order_;
+    std::optional<Control> pending_;
+    bool shown_ = false;
+};
+
+// The font dialog: shows the backend's chooser, opening on its values, and
+// keeps the choice; nothing after the program has ended.
+struct FontChoice {
+    Font font;
+    Color color = black;
+};
+
+class FontDialogBase : public FontDialog {
+  public:
+    void showFont() override {
+        if (running_.ended()) {
+            return;
+        }
+        const std::optional<FontChoice> choice = choose();
+        if (choice && !running_.ended()) {
+            font = choice->font;
+            color = choice->color;
+        } else if (cancelError) { // the end closes it as if cancelled
+            throw Failure("Cancel was selected.");
+        }
+    }
+
+  protected:
+    explicit FontDialogBase(const Running& running) : running_(running) {}
+    // The user's choice, or none on Cancel.
+    virtual std::optional<FontChoice> choose() = 0;
+
+  private:
+    const Running& running_;
 };
 
 // Runs an event's handler; a failure it does not catch goes to `fail` with

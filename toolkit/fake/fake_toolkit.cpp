@@ -1,53 +1,72 @@
 #include "toolkit/fake/fake_toolkit.h"
 
+#include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace toolkit::fake {
-namespace {
 
-class FakeLabel : public Label {
+// The program's run, with the test as its event loop: a failure's box is a
+// message, and later() queues for the end of the user's action.
+class FakeToolkit::Running : public toolkit::Running {
   public:
-    explicit FakeLabel(const LabelDesign& d)
-        : caption_(d.caption), font_(d.font.value_or(Font{"Sans Serif", 8.25F})),
-          color_(d.foreColor) {}
-    std::string caption() const override { return caption_; }
-    void setCaption(const std::string& text) override { caption_ = text; }
-    Font font() const override { return font_; }
-    void setFontName(const std::string& name) override { font_.name = name; }
-    void setFontSize(float points) override {
-        requireFontSize(points);
-        font_.size = points;
+    explicit Running(FakeToolkit& tk) : tk_(tk) {}
+
+    // Runs what later() queued, in order, each as an event of its own.
+    void drain() {
+        while (!deferred_.empty()) {
+            const Handler next = std::move(deferred_.front());
+            deferred_.pop_front();
+            next();
+        }
     }
-    void setFontBold(bool on) override { font_.bold = on; }
-    void setFontItalic(bool on) override { font_.italic = on; }
-    void setFontUnderline(bool on) override { font_.underline = on; }
-    void setFontStrikethru(bool on) override { font_.strikethru = on; }
-    Color foreColor() const override { return color_; }
-    void setForeColor(Color color) override { color_ = color; }
+
+  protected:
+    void showFailure(const std::string& message) override { tk_.messages.push_back(message); }
+    int loop() override { return 0; }
+    void leaveLoop(int exitStatus) override { tk_.exitStatus = exitStatus; }
+    void post(Handler handler) override { deferred_.push_back(std::move(handler)); }
 
   private:
+    FakeToolkit& tk_;
+    std::deque<Handler> deferred_;
+};
+
+namespace {
+
+class FakeWindow;
+
+class FakeLabel : public LabelBase {
+  public:
+    explicit FakeLabel(const LabelDesign& d) : caption_(d.caption) {
+        font_ = d.font.value_or(Font{"Sans Serif", 8.25F});
+        requireFontSize(font_.size);
+        color_ = d.foreColor;
+    }
+    std::string caption() const override { return caption_; }
+    void setCaption(const std::string& text) override { caption_ = text; }
+
+  private:
+    void fontChanged() override {}
+    void colorChanged() override {}
     std::string caption_;
-    Font font_;
-    Color color_;
 };
 
 template <class Base> class FakeControl : public Base {
   public:
-    explicit FakeControl(FakeToolkit& tk) : tk_(tk) {}
+    explicit FakeControl(FakeWindow& window) : window_(window) {}
     bool enabled() const override { return enabled_; }
     void setEnabled(bool on) override { enabled_ = on; }
-    void setFocus() override { tk_.focus = this; }
-
-  protected:
-    FakeToolkit& tk_;
+    void setFocus() override;
 
   private:
+    FakeWindow& window_;
     bool enabled_ = true;
 };
 
 class FakeTextBox : public FakeControl<TextBox> {
   public:
-    FakeTextBox(FakeToolkit& tk, const TextBoxDesign& d) : FakeControl(tk), text_(d.text) {}
+    FakeTextBox(FakeWindow& window, const TextBoxDesign& d) : FakeControl(window), text_(d.text) {}
     std::string text() const override { return text_; }
     void setText(const std::string& text) override { text_ = text; }
 
@@ -64,9 +83,10 @@ class FakeCommandButton : public FakeControl<CommandButton> {
 
 class FakeOptionButton : public FakeControl<OptionButton> {
   public:
-    FakeOptionButton(FakeToolkit& tk, std::vector<FakeOptionButton*>& group, bool value)
-        : FakeControl(tk), group_(group), value_(value) {
+    FakeOptionButton(FakeWindow& window, std::vector<FakeOptionButton*>& group, bool value)
+        : FakeControl(window), group_(group) {
         group_.push_back(this);
+        setValue(value);
     }
     bool value() const override { return value_; }
     void setValue(bool chosen) override {
@@ -82,17 +102,20 @@ class FakeOptionButton : public FakeControl<OptionButton> {
 
   private:
     std::vector<FakeOptionButton*>& group_;
-    bool value_;
+    bool value_ = false;
 };
 
 class FakeCheckBox : public FakeControl<CheckBox> {
   public:
-    FakeCheckBox(FakeToolkit& tk, int value) : FakeControl(tk), value_(value) {}
+    FakeCheckBox(FakeWindow& window, int value) : FakeControl(window) { setValue(value); }
     int value() const override { return value_; }
-    void setValue(int value) override { value_ = value; }
+    void setValue(int value) override {
+        requireCheckValue(value);
+        value_ = value;
+    }
 
   private:
-    int value_;
+    int value_ = unchecked;
 };
 
 class FakeMenuCommand : public MenuCommand {
@@ -101,52 +124,56 @@ class FakeMenuCommand : public MenuCommand {
     Handler click;
 };
 
-class FakeTimer : public Timer {
+class FakeTimer : public TimerBase {
   public:
-    FakeTimer(bool enabled, int interval) : enabled_(enabled), interval_(interval) {}
-    bool enabled() const override { return enabled_; }
-    void setEnabled(bool on) override { enabled_ = on; }
-    int interval() const override { return interval_; }
-    void setInterval(int milliseconds) override {
-        if (milliseconds < 0) {
-            throw Failure("Invalid timer interval");
-        }
-        interval_ = milliseconds;
-    }
-    void onTimer(Handler handler) override { timer = std::move(handler); }
-    Handler timer;
+    FakeTimer(bool enabled, int interval) : TimerBase(enabled, interval) {}
+    const Handler& tick() const { return tick_; }
 
   private:
-    bool enabled_;
-    int interval_;
+    void restart() override {}
 };
 
 class FakePictureBox : public PictureBox {};
 
-class FakeWindow : public Window {
+class FakeWindow : public Window, public Form {
   public:
-    FakeWindow(FakeToolkit& tk, const WindowDesign& d)
-        : escapeCloses(d.escapeCloses), tk_(tk), caption_(d.caption) {}
+    FakeWindow(FakeToolkit& tk, FakeToolkit::Running& running, const WindowDesign& d)
+        : escapeCloses(d.escapeCloses), tk_(tk), running_(running), caption_(d.caption) {
+        running_.formMade(*this);
+    }
+    ~FakeWindow() override { running_.formGone(*this); }
+    FakeWindow(const FakeWindow&) = delete;
+    FakeWindow& operator=(const FakeWindow&) = delete;
+
     std::string caption() const override { return caption_; }
     void setCaption(const std::string& text) override { caption_ = text; }
-    void show() override { visible_ = true; }
+    void show() override {
+        visible_ = true;
+        if (const auto first = focus_.showing(canFocus)) {
+            tk_.focus = *first;
+        }
+    }
     void hide() override { visible_ = false; }
     bool visible() const override { return visible_; }
     void onFrameClose(Handler handler) override { frameClose = std::move(handler); }
 
     Label& addLabel(const LabelDesign& d) override { return own<FakeLabel>(d); }
-    TextBox& addTextBox(const TextBoxDesign& d) override { return own<FakeTextBox>(tk_, d); }
+    TextBox& addTextBox(const TextBoxDesign& d) override {
+        return control<FakeTextBox>(d.tabIndex, *this, d);
+    }
     CommandButton& addCommandButton(const ButtonDesign& d) override {
-        auto& button = own<FakeCommandButton>(tk_);
+        auto& button = control<FakeCommandButton>(d.tabIndex, *this);
         if (d.isCancel) {
             cancelButton = &button;
         }
         return button;
     }
     OptionButton& addOptionButton(const OptionDesign& d) override {
-        return own<FakeOptionButton>(tk_, options_, d.value);
+        return control<FakeOptionButton>(d.tabIndex, *this, options_, d.value);
     }
-    CheckBox& addCheckBox(const CheckDesign& d) override { return own<FakeCheckBox>(tk_, d.value); }
+    CheckBox& addCheckBox(const CheckDesign& d) override {
+        return control<FakeCheckBox>(d.tabIndex, *this, d.value);
+    }
     PictureBox& addPictureBox(const PictureDesign& /*d*/) override { return own<FakePictureBox>(); }
     MenuCommand& addMenuCommand(const std::string& /*caption*/) override {
         return own<FakeMenuCommand>();
@@ -155,76 +182,99 @@ class FakeWindow : public Window {
         return own<FakeTimer>(enabled, interval);
     }
 
+    void stopTimers() override {}
+    void vanish() override { hide(); }
+
+    void focus(const Control& control) {
+        if (visible_) {
+            tk_.focus = &control;
+        } else {
+            focus_.askWhileHidden(&control);
+        }
+    }
+
     Handler frameClose;
     FakeCommandButton* cancelButton = nullptr;
     const bool escapeCloses;
 
   private:
+    static bool canFocus(const Control* control) { return control->enabled(); }
+
     template <class T, class... Args> T& own(Args&&... args) {
-        auto control = std::make_shared<T>(std::forward<Args>(args)...);
-        controls_.push_back(control);
-        return *control;
+        auto made = std::make_shared<T>(std::forward<Args>(args)...);
+        controls_.push_back(made);
+        return *made;
+    }
+    template <class T, class... Args> T& control(int tabIndex, Args&&... args) {
+        T& made = own<T>(std::forward<Args>(args)...);
+        focus_.add(&made, tabIndex);
+        return made;
     }
 
     FakeToolkit& tk_;
+    FakeToolkit::Running& running_;
     std::string caption_;
     bool visible_ = false;
+    Focus<const Control*> focus_;
     std::vector<FakeOptionButton*> options_;
     std::vector<std::shared_ptr<void>> controls_;
 };
 
-class FakeFontDialog : public FontDialog {
+template <class Base> void FakeControl<Base>::setFocus() {
+    window_.focus(*this);
+}
+
+class FakeFontDialog : public FontDialogBase {
   public:
-    explicit FakeFontDialog(FakeToolkit& tk) : tk_(tk) {}
-    void showFont() override {
-        ++tk_.fontDialogsShown;
+    FakeFontDialog(FakeToolkit& tk, const toolkit::Running& running)
+        : FontDialogBase(running), tk_(tk) {}
+
+  private:
+    std::optional<FontChoice> choose() override {
+        ++tk_.fontDialogsShown; // never after the end: FontDialogBase returns at once
         if (!tk_.boxOpen("Font")) {
-            if (cancelError) {
-                throw Failure("Cancel was selected.");
-            }
-            return;
+            return std::nullopt;
         }
         if (tk_.fontAnswers.empty()) {
             throw std::logic_error("the font chooser was shown with no answer queued");
         }
         auto answer = tk_.fontAnswers.front();
         tk_.fontAnswers.pop_front();
-        if (!answer) {
-            if (cancelError) {
-                throw Failure("Cancel was selected.");
-            }
-            return;
-        }
-        font = answer->font;
-        color = answer->color;
+        return answer;
     }
 
-  private:
     FakeToolkit& tk_;
 };
 
 } // namespace
 
-FakeToolkit::FakeToolkit() = default;
+FakeToolkit::FakeToolkit() : running_(std::make_unique<Running>(*this)) {}
 FakeToolkit::~FakeToolkit() = default;
+
+bool FakeToolkit::ended() const {
+    return running_->ended();
+}
 
 std::unique_ptr<Window> FakeToolkit::createWindow(const WindowDesign& design) {
     ++windowsCreated;
-    return std::make_unique<FakeWindow>(*this, design);
+    return std::make_unique<FakeWindow>(*this, *running_, design);
 }
 
 std::unique_ptr<FontDialog> FakeToolkit::createFontDialog() {
-    return std::make_unique<FakeFontDialog>(*this);
+    return std::make_unique<FakeFontDialog>(*this, *running_);
 }
 
 bool FakeToolkit::boxOpen(const std::string& box) {
-    if (whileBoxOpen && !ended_) {
+    if (whileBoxOpen && !ended()) {
         whileBoxOpen(box);
     }
-    return !ended_;
+    return !ended();
 }
 
 std::string FakeToolkit::inputBox(const std::string& prompt, Echo echo) {
+    if (ended()) {
+        return {};
+    }
     prompts.push_back({prompt, echo});
     if (!boxOpen(prompt)) {
         return {};
@@ -238,11 +288,17 @@ std::string FakeToolkit::inputBox(const std::string& prompt, Echo echo) {
 }
 
 void FakeToolkit::msgBox(const std::string& text, MsgIcon /*icon*/) {
+    if (ended()) {
+        return;
+    }
     messages.push_back(text);
     boxOpen(text);
 }
 
 bool FakeToolkit::yesNoBox(const std::string& question) {
+    if (ended()) {
+        return false;
+    }
     questions.push_back(question);
     if (!boxOpen(question)) {
         return false;
@@ -256,27 +312,29 @@ bool FakeToolkit::yesNoBox(const std::string& question) {
 }
 
 void FakeToolkit::end() {
-    ended_ = true;
+    if (!ended()) {
+        running_->end(0);
+    }
 }
 
 void FakeToolkit::later(Handler handler) {
-    deferred_.push_back(std::move(handler));
+    running_->later(guarded(std::move(handler)));
 }
 
 void FakeToolkit::click(CommandButton& button) {
     if (button.enabled()) {
-        dispatch(static_cast<FakeCommandButton&>(button).click);
+        play(static_cast<FakeCommandButton&>(button).click);
     }
 }
 
 void FakeToolkit::click(MenuCommand& command) {
-    dispatch(static_cast<FakeMenuCommand&>(command).click);
+    play(static_cast<FakeMenuCommand&>(command).click);
 }
 
 void FakeToolkit::click(OptionButton& option) {
     if (option.enabled()) {
         option.setValue(true);
-        dispatch(static_cast<FakeOptionButton&>(option).click);
+        play(static_cast<FakeOptionButton&>(option).click);
     }
 }
 
@@ -288,14 +346,14 @@ void FakeToolkit::type(TextBox& box, const std::string& text) {
 
 void FakeToolkit::tick(Timer& timer) {
     if (timer.enabled() && timer.interval() > 0) {
-        dispatch(static_cast<FakeTimer&>(timer).timer);
+        play(static_cast<FakeTimer&>(timer).tick());
     }
 }
 
 void FakeToolkit::closeByFrame(Window& window) {
     auto& fake = static_cast<FakeWindow&>(window);
     if (fake.frameClose) {
-        dispatch(fake.frameClose);
+        play(fake.frameClose);
     } else {
         fake.hide();
     }
@@ -310,28 +368,33 @@ void FakeToolkit::pressEscape(Window& window) {
     }
 }
 
-// Runs one event as the real toolkit does: nothing after the program ended,
-// and an uncaught failure reported and ending the program with status 1.
-// Faults of the test itself (std::logic_error) go to the test.
-void FakeToolkit::dispatch(const Handler& handler) {
-    if (ended_ || !handler) {
-        return;
+int FakeToolkit::run() {
+    play(nullptr);
+    return exitStatus;
+}
+
+// One event as the real toolkits run it, then what it queued with later().
+void FakeToolkit::play(const Handler& handler) {
+    running_->dispatch(guarded(handler));
+    running_->drain();
+    if (testFault_) {
+        std::rethrow_exception(std::exchange(testFault_, nullptr));
     }
-    try {
-        handler();
-    } catch (const std::logic_error&) {
-        throw;
-    } catch (const std::exception& e) {
-        messages.emplace_back(e.what());
-        ended_ = true;
-        exitStatus = 1;
+}
+
+// A fault of the test itself stops the event where it happened and goes to
+// the test once the event is over, not to the program's failure box.
+Handler FakeToolkit::guarded(Handler handler) {
+    if (!handler) {
+        return handler;
     }
-    while (!deferred_.empty() && !ended_) {
-        auto next = std::move(deferred_.front());
-        deferred_.erase(deferred_.begin());
-        next();
-    }
-    deferred_.clear();
+    return [this, handler = std::move(handler)] {
+        try {
+            handler();
+        } catch (const std::logic_error&) {
+            testFault_ = std::current_exception();
+        }
+    };
 }
 
 } // namespace toolkit::fake

@@ -4,9 +4,11 @@
 // queues the answers of prompt boxes, message boxes and the font chooser.
 #pragma once
 
+#include "toolkit/backend.h"
 #include "toolkit/toolkit.h"
 
 #include <deque>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,10 +22,7 @@ struct Prompt {
 };
 
 // One answer of the font chooser: the values chosen, or none for Cancel.
-struct FontChoice {
-    Font font;
-    Color color = black;
-};
+using toolkit::FontChoice;
 
 class FakeToolkit : public Toolkit {
   public:
@@ -36,12 +35,14 @@ class FakeToolkit : public Toolkit {
     void msgBox(const std::string& text, MsgIcon icon) override;
     bool yesNoBox(const std::string& question) override;
     void end() override;
-    bool ended() const override { return ended_; }
+    bool ended() const override;
     void later(Handler handler) override;
     std::string decimalSeparator() const override { return separator; }
 
     // The user's actions. Each runs the control's handler as the real
-    // toolkit would, then whatever it deferred with later().
+    // toolkit would, then whatever it deferred with later(). A fault of the
+    // test itself (std::logic_error, such as a box with no answer queued)
+    // goes to the test.
     void click(CommandButton& button);
     void click(MenuCommand& command);
     void click(OptionButton& option);
@@ -50,6 +51,9 @@ class FakeToolkit : public Toolkit {
     void closeByFrame(Window& window);
     // Escape: the window's cancel button, else its frame when it closes so.
     void pressEscape(Window& window);
+    // Runs what later() queued, as the real event loop would; gives the exit
+    // status.
+    int run();
 
     // Answers the test queues; a prompt or chooser with none left fails the test.
     std::deque<std::string> inputAnswers;
@@ -66,17 +70,20 @@ class FakeToolkit : public Toolkit {
 
     // What the program did.
     std::vector<Prompt> prompts;
-    std::vector<std::string> messages;
+    std::vector<std::string> messages; // the failure that ended the program too
     std::vector<std::string> questions;
     int fontDialogsShown = 0;
-    const Control* focus = nullptr;
-    int windowsCreated = 0;
+    const Control* focus = nullptr; // given as the real ones give it
     int exitStatus = 0;
+    int windowsCreated = 0;
+
+    class Running;
 
   private:
-    void dispatch(const Handler& handler);
-    std::vector<Handler> deferred_;
-    bool ended_ = false;
+    void play(const Handler& handler);
+    Handler guarded(Handler handler);
+    std::unique_ptr<Running> running_;
+    std::exception_ptr testFault_;
 };
 
 } // namespace toolkit::fake

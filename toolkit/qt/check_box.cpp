@@ -15,9 +15,7 @@ class CheckBoxImpl final : public ControlImpl<CheckBox> {
     }
     int value() const override { return box()->isChecked() ? checked : unchecked; }
     void setValue(int value) override {
-        if (value != unchecked && value != checked) {
-            throw Failure("Invalid property value");
-        }
+        requireCheckValue(value);
         box()->setChecked(value == checked);
     }
 

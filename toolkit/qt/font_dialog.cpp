@@ -7,28 +7,23 @@ namespace toolkit::qt {
 
 namespace {
 
-class FontDialogImpl final : public FontDialog {
+class FontDialogImpl final : public FontDialogBase {
   public:
-    explicit FontDialogImpl(std::shared_ptr<Core> core) : core_(std::move(core)) {}
-
-    void showFont() override {
-        if (core_->ended) {
-            return;
-        }
-        QPointer<FontChooser> chooser = new OnMainMonitor<FontChooser>(
-            *core_, font, color, (flags & effects) != 0, Core::dialogParent());
-        const bool chosen = chooser->exec() == QDialog::Accepted && chooser != nullptr;
-        if (chosen) {
-            font = chooser->chosenFont();
-            color = chooser->chosenColor();
-        }
-        delete chooser.data();
-        if (!chosen && cancelError) {
-            throw Failure("Cancel was selected.");
-        }
-    }
+    explicit FontDialogImpl(std::shared_ptr<Core> core)
+        : FontDialogBase(*core), core_(std::move(core)) {}
 
   private:
+    std::optional<FontChoice> choose() override {
+        QPointer<FontChooser> chooser = new OnMainMonitor<FontChooser>(
+            *core_, font, color, (flags & effects) != 0, Core::dialogParent());
+        std::optional<FontChoice> choice;
+        if (chooser->exec() == QDialog::Accepted && chooser != nullptr) {
+            choice = FontChoice{chooser->chosenFont(), chooser->chosenColor()};
+        }
+        delete chooser.data();
+        return choice;
+    }
+
     std::shared_ptr<Core> core_;
 };
 

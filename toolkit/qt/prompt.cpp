@@ -8,7 +8,7 @@
 namespace toolkit::qt {
 
 std::string QtToolkit::inputBox(const std::string& prompt, Echo echo) {
-    if (core_->ended) {
+    if (core_->ended()) {
         return {};
     }
     QPointer<QInputDialog> dialog = new OnMainMonitor<QInputDialog>(*core_, Core::dialogParent());
@@ -26,7 +26,7 @@ std::string QtToolkit::inputBox(const std::string& prompt, Echo echo) {
     dialog->setAccessibleDescription(qstr(prompt));
     const bool accepted = dialog->exec() == QDialog::Accepted && dialog != nullptr;
     std::string text =
-        accepted && !core_->ended ? dialog->textValue().toStdString() : std::string();
+        accepted && !core_->ended() ? dialog->textValue().toStdString() : std::string();
     delete dialog.data();
     return text;
 }

@@ -1,5 +1,5 @@
-// The toolkit itself: the event loop, dispatch and ending, later(), the
-// message box and the user's decimal separator.
+// The toolkit itself: the running program's event loop, failure box and
+// queue, the message box and the user's decimal separator.
 #include "toolkit/qt/qt_toolkit.h"
 
 #include "toolkit/backend.h"
@@ -24,62 +24,29 @@ void showMessage(const Core& core, QMessageBox::Icon icon, const std::string& te
 
 } // namespace
 
-// ---- Dispatch and ending ----------------------------------------------------
+// ---- The running program ----------------------------------------------------
 
 QWidget* Core::dialogParent() {
     QWidget* active = QApplication::activeWindow();
     return active != nullptr ? active->window() : nullptr;
 }
 
-// Takes the handler by value: running it may destroy the control that holds it.
-void Core::dispatch(Handler handler) { // NOLINT(performance-unnecessary-value-param)
-    if (ended || !handler) {
-        return;
-    }
-    runHandler(handler, [this](const std::string& message) { fail(message); });
+void Core::showFailure(const std::string& message) {
+    showMessage(*this, QMessageBox::Critical, message);
 }
 
-// An uncaught failure: no further event runs; the user reads the failure,
-// then the program ends with exit status 1.
-void Core::fail(const std::string& what) {
-    if (ended) {
-        return;
-    }
-    ended = true;
-    status = 1;
-    for (WindowImpl* window : windows) {
-        window->stopTimers();
-    }
-    showMessage(*this, QMessageBox::Critical, what);
-    finish(1);
+int Core::loop() {
+    return QApplication::exec();
 }
 
-void Core::finish(int exitStatus) {
-    ended = true;
-    status = exitStatus;
-    for (WindowImpl* window : windows) {
-        window->stopTimers();
-        window->widget()->hide();
-    }
-    if (running) {
+void Core::leaveLoop(int exitStatus) {
+    if (looping()) {
         QCoreApplication::exit(exitStatus);
     }
 }
 
-// The last window unloaded while the program runs: nothing is left to
-// raise an event, so the program ends (unless a window comes meanwhile).
-void Core::windowGone() {
-    if (!running || ended || !windows.empty()) {
-        return;
-    }
-    QMetaObject::invokeMethod(
-        &context,
-        [this] {
-            if (running && !ended && windows.empty()) {
-                finish(0);
-            }
-        },
-        Qt::QueuedConnection);
+void Core::post(Handler handler) {
+    QMetaObject::invokeMethod(&context, std::move(handler), Qt::QueuedConnection);
 }
 
 // ---- The toolkit ------------------------------------------------------------
@@ -114,17 +81,11 @@ QtToolkit::QtToolkit() : core_(std::make_shared<Core>()) {
 QtToolkit::~QtToolkit() = default;
 
 int QtToolkit::run() {
-    if (core_->ended) {
-        return core_->status;
-    }
-    core_->running = true;
-    const int status = QApplication::exec();
-    core_->running = false;
-    return core_->ended ? core_->status : status;
+    return core_->run();
 }
 
 bool QtToolkit::ended() const {
-    return core_->ended;
+    return core_->ended();
 }
 
 std::unique_ptr<Window> QtToolkit::createWindow(const WindowDesign& design) {
@@ -132,7 +93,7 @@ std::unique_ptr<Window> QtToolkit::createWindow(const WindowDesign& design) {
 }
 
 void QtToolkit::msgBox(const std::string& text, MsgIcon icon) {
-    if (core_->ended) {
+    if (core_->ended()) {
         return;
     }
     showMessage(*core_, icon == MsgIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
@@ -140,7 +101,7 @@ void QtToolkit::msgBox(const std::string& text, MsgIcon icon) {
 }
 
 bool QtToolkit::yesNoBox(const std::string& question) {
-    if (core_->ended) {
+    if (core_->ended()) {
         return false;
     }
     QPointer<QMessageBox> box = new OnMainMonitor<QMessageBox>(
@@ -151,20 +112,17 @@ bool QtToolkit::yesNoBox(const std::string& question) {
     box->setEscapeButton(QMessageBox::No);
     const bool yes = box->exec() == QMessageBox::Yes;
     delete box.data();
-    return yes && !core_->ended;
+    return yes && !core_->ended();
 }
 
 void QtToolkit::end() {
-    if (!core_->ended) {
-        core_->finish(0);
+    if (!core_->ended()) {
+        core_->end(0);
     }
 }
 
 void QtToolkit::later(Handler handler) {
-    Core* core = core_.get();
-    QMetaObject::invokeMethod(
-        &core->context, [core, handler = std::move(handler)] { core->dispatch(handler); },
-        Qt::QueuedConnection);
+    core_->later(std::move(handler));
 }
 
 std::string QtToolkit::decimalSeparator() const {

@@ -217,11 +217,11 @@ WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
         }
     };
     layOut();
-    core_->windows.push_back(this);
+    core_->formMade(*this);
 }
 
 WindowImpl::~WindowImpl() {
-    std::erase(core_->windows, this);
+    core_->formGone(*this);
     guard_.reset(); // no handler of this window runs any more
     stopTimers();
     form_->closeRequested = nullptr;
@@ -233,7 +233,6 @@ WindowImpl::~WindowImpl() {
     } else {
         delete form_;
     }
-    core_->windowGone();
 }
 
 void WindowImpl::stopTimers() {
@@ -267,37 +266,30 @@ void WindowImpl::layOut() {
 // Focusable controls in order of their tab index (the earlier made first
 // among equal ones).
 void WindowImpl::takesFocus(QWidget* widget, int tabIndex) {
-    const auto at =
-        std::upper_bound(tabOrder_.begin(), tabOrder_.end(), tabIndex,
-                         [](int index, const auto& entry) { return index < entry.first; });
-    tabOrder_.insert(at, {tabIndex, widget});
-    for (std::size_t i = 1; i < tabOrder_.size(); ++i) {
-        QWidget::setTabOrder(tabOrder_[i - 1].second, tabOrder_[i].second);
+    focus_.add(widget, tabIndex);
+    const std::vector<QWidget*> order = focus_.order();
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
     }
+}
+
+bool WindowImpl::canFocus(QWidget* widget) {
+    return widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) != 0;
 }
 
 void WindowImpl::focus(QWidget* widget) {
     if (form_->isVisible()) {
         widget->setFocus(Qt::OtherFocusReason);
     } else {
-        pendingFocus_ = widget; // given when the window shows
+        focus_.askWhileHidden(widget);
     }
 }
 
 void WindowImpl::show() {
     layOut();
-    QWidget* focus = pendingFocus_;
-    pendingFocus_ = nullptr;
-    if (!shown_) {
-        shown_ = true;
-        if (focus == nullptr) {
-            for (const auto& [index, widget] : tabOrder_) {
-                if (widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) != 0) {
-                    focus = widget;
-                    break;
-                }
-            }
-        }
+    const bool first = !focus_.shownBefore();
+    QWidget* focus = focus_.showing(canFocus).value_or(nullptr);
+    if (first) {
         centreOn(form_, form_ == core_->mainForm ? QGuiApplication::primaryScreen()
                                                  : core_->mainMonitor());
         // Made on the screen before it maps, so that an empty title is empty

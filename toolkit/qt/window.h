@@ -6,6 +6,7 @@
 // file.
 #pragma once
 
+#include "toolkit/backend.h"
 #include "toolkit/qt/conversions.h"
 #include "toolkit/qt/qt_toolkit.h"
 
@@ -31,18 +32,9 @@ namespace toolkit::qt {
 
 class WindowImpl;
 
-struct QtToolkit::Core {
+struct QtToolkit::Core : Running {
     std::unique_ptr<QApplication> ownedApp; // first: destroyed last
     QObject context;                        // for later()
-    std::vector<WindowImpl*> windows;
-    bool ended = false;
-    bool running = false;
-    int status = 0;
-
-    void dispatch(Handler handler); // a copy: the handler may unload its owner
-    void fail(const std::string& what);
-    void finish(int exitStatus);
-    void windowGone();
 
     // The window dialogs belong to: the active one.
     static QWidget* dialogParent();
@@ -52,6 +44,12 @@ struct QtToolkit::Core {
 
     bool mainWindowMade = false;
     QPointer<QWidget> mainForm; // the first window made, while it lasts
+
+  protected:
+    void showFailure(const std::string& message) override;
+    int loop() override;
+    void leaveLoop(int exitStatus) override;
+    void post(Handler handler) override;
 };
 using Core = QtToolkit::Core;
 
@@ -62,7 +60,7 @@ struct Part {
 
 class FormWidget;
 
-class WindowImpl : public Window, public Native {
+class WindowImpl : public Window, public Native, public Form {
   public:
     WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design);
     ~WindowImpl() override;
@@ -112,10 +110,12 @@ class WindowImpl : public Window, public Native {
     // A command straight on the window's menu bar.
     QAction* addMenuAction(const std::string& caption);
     QTimer* newTimer();
-    void stopTimers();
+    void stopTimers() override;
+    void vanish() override { hide(); }
 
   private:
     void takesFocus(QWidget* widget, int tabIndex);
+    static bool canFocus(QWidget* widget);
     void layOut();
 
     std::shared_ptr<Core> core_;
@@ -125,14 +125,12 @@ class WindowImpl : public Window, public Native {
     QMenuBar* menuBar_ = nullptr;
     QButtonGroup* options_ = nullptr;
     std::vector<std::unique_ptr<Part>> parts_;
-    std::vector<std::pair<int, QWidget*>> tabOrder_;
+    Focus<QWidget*> focus_;
     std::vector<QTimer*> timers_;
-    QPointer<QWidget> pendingFocus_;
     Handler closeHandler_;
     std::string caption_;
     Twips clientWidth_;
     Twips clientHeight_;
-    bool shown_ = false;
 };
 
 // What every control that takes the focus has.

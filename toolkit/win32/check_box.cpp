@@ -16,17 +16,15 @@ class CheckBoxImpl final : public ControlImpl<CheckBox> {
         return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED ? checked : unchecked;
     }
     void setValue(int value) override {
-        if (value != unchecked && value != checked) {
-            throw Failure("Invalid property value");
-        }
+        requireCheckValue(value);
         SendMessageW(hwnd_, BM_SETCHECK, value == checked ? BST_CHECKED : BST_UNCHECKED, 0);
     }
 };
 
 } // namespace
 
-CheckBox& addCheckBox(WindowImpl& window, const CheckDesign& design) {
-    return window.adopt(std::make_unique<CheckBoxImpl>(window, design), design.tabIndex);
+CheckBox& WindowImpl::addCheckBox(const CheckDesign& design) {
+    return adopt(std::make_unique<CheckBoxImpl>(*this, design), design.tabIndex);
 }
 
 } // namespace toolkit::win32

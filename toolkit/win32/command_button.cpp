@@ -25,14 +25,13 @@ class CommandButtonImpl final : public ControlImpl<CommandButton> {
 
 } // namespace
 
-CommandButton& addCommandButton(WindowImpl& window, const ButtonDesign& design) {
-    auto& button =
-        window.adopt(std::make_unique<CommandButtonImpl>(window, design), design.tabIndex);
+CommandButton& WindowImpl::addCommandButton(const ButtonDesign& design) {
+    auto& button = adopt(std::make_unique<CommandButtonImpl>(*this, design), design.tabIndex);
     if (design.isDefault) {
-        window.setDefaultButton(button.hwnd());
+        setDefaultButton(button.hwnd());
     }
     if (design.isCancel) {
-        window.setCancelButton(button.hwnd());
+        setCancelButton(button.hwnd());
     }
     return button;
 }

@@ -8,14 +8,13 @@ namespace toolkit::win32 {
 
 namespace {
 
-class FontDialogImpl final : public FontDialog {
+class FontDialogImpl final : public FontDialogBase {
   public:
-    explicit FontDialogImpl(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+    explicit FontDialogImpl(std::shared_ptr<Core> core)
+        : FontDialogBase(*core), core_(std::move(core)) {}
 
-    void showFont() override {
-        if (core_->ended) {
-            return;
-        }
+  private:
+    std::optional<FontChoice> choose() override {
         // ChooseFontW turns heights into points with the screen's DPI.
         HDC screen = GetDC(nullptr);
         const UINT dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
@@ -43,27 +42,25 @@ class FontDialogImpl final : public FontDialog {
         }
         const BoxOnMainMonitor centred(*core_);
         if (!ChooseFontW(&choose)) {
-            if (cancelError && !core_->ended) {
-                throw Failure("Cancel was selected.");
-            }
-            return;
+            return std::nullopt;
         }
-        font.name = toUtf8(lf.lfFaceName);
+        FontChoice chosen{font, color};
+        chosen.font.name = toUtf8(lf.lfFaceName);
         // An unchanged height keeps the exact size it came from (14.25 is
         // shown as 14).
         if (lf.lfHeight != openingHeight || !(font.size > 0)) {
-            font.size = static_cast<float>(choose.iPointSize) / 10.0F;
+            chosen.font.size = static_cast<float>(choose.iPointSize) / 10.0F;
         }
-        font.bold = lf.lfWeight >= FW_SEMIBOLD;
-        font.italic = lf.lfItalic != 0;
+        chosen.font.bold = lf.lfWeight >= FW_SEMIBOLD;
+        chosen.font.italic = lf.lfItalic != 0;
         if ((flags & effects) != 0) {
-            font.underline = lf.lfUnderline != 0;
-            font.strikethru = lf.lfStrikeOut != 0;
-            color = static_cast<Color>(choose.rgbColors);
+            chosen.font.underline = lf.lfUnderline != 0;
+            chosen.font.strikethru = lf.lfStrikeOut != 0;
+            chosen.color = static_cast<Color>(choose.rgbColors);
         }
+        return chosen;
     }
 
-  private:
     std::shared_ptr<Core> core_;
 };
 

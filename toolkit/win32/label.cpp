@@ -182,8 +182,8 @@ class LabelImpl final : public LabelBase, public Child {
 
 } // namespace
 
-Label& addLabel(WindowImpl& window, const LabelDesign& design) {
-    return window.adopt(std::make_unique<LabelImpl>(window, design), design.tabIndex);
+Label& WindowImpl::addLabel(const LabelDesign& design) {
+    return adopt(std::make_unique<LabelImpl>(*this, design), design.tabIndex);
 }
 
 } // namespace toolkit::win32

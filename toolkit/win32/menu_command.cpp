@@ -19,8 +19,8 @@ class MenuCommandImpl final : public MenuCommand, public Part {
 
 } // namespace
 
-MenuCommand& addMenuCommand(WindowImpl& window, const std::string& caption) {
-    return window.keep(std::make_unique<MenuCommandImpl>(window, caption));
+MenuCommand& WindowImpl::addMenuCommand(const std::string& caption) {
+    return keep(std::make_unique<MenuCommandImpl>(*this, caption));
 }
 
 } // namespace toolkit::win32

@@ -34,10 +34,10 @@ class OptionButtonImpl final : public ControlImpl<OptionButton> {
 
 } // namespace
 
-OptionButton& addOptionButton(WindowImpl& window, const OptionDesign& design) {
-    auto option = std::make_unique<OptionButtonImpl>(window, design);
-    window.addOption(option->hwnd());
-    auto& made = window.adopt(std::move(option), design.tabIndex);
+OptionButton& WindowImpl::addOptionButton(const OptionDesign& design) {
+    auto option = std::make_unique<OptionButtonImpl>(*this, design);
+    addOption(option->hwnd());
+    auto& made = adopt(std::move(option), design.tabIndex);
     if (design.value) {
         made.setValue(true);
     }

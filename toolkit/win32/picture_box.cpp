@@ -38,8 +38,8 @@ class PictureBoxImpl final : public PictureBox, public Child {
 
 } // namespace
 
-PictureBox& addPictureBox(WindowImpl& window, const PictureDesign& design) {
-    return window.adopt(std::make_unique<PictureBoxImpl>(window, design), design.tabIndex);
+PictureBox& WindowImpl::addPictureBox(const PictureDesign& design) {
+    return adopt(std::make_unique<PictureBoxImpl>(*this, design), design.tabIndex);
 }
 
 } // namespace toolkit::win32

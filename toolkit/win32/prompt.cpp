@@ -120,7 +120,7 @@ INT_PTR CALLBACK promptProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
 } // namespace
 
 std::string Win32Toolkit::inputBox(const std::string& prompt, Echo echo) {
-    if (core_->ended) {
+    if (core_->ended()) {
         return {};
     }
     // Sizes in dialog units, after the layout of the system's own prompts:
@@ -139,7 +139,7 @@ std::string Win32Toolkit::inputBox(const std::string& prompt, Echo echo) {
     const INT_PTR result =
         DialogBoxIndirectParamW(core_->instance, dialog.get(), core_->dialogOwner(),
                                 promptProcedure, reinterpret_cast<LPARAM>(&answer));
-    if (result != IDOK || core_->ended) {
+    if (result != IDOK || core_->ended()) {
         return {};
     }
     return toUtf8(answer);

@@ -1,6 +1,5 @@
-// A timer on the window's WM_TIMER. SetTimer may fire a little early, so
-// each tick checks the time that has passed on a steady clock and, when the
-// interval is not yet over, waits out the rest.
+// A timer on the window's WM_TIMER, which may fire a little early: each tick
+// waits out what is left of the interval (see TimerBase::due).
 #include "toolkit/backend.h"
 #include "toolkit/win32/window.h"
 
@@ -10,8 +9,6 @@
 namespace toolkit::win32 {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 class TimerImpl final : public TimerBase, public Part {
   public:
@@ -23,8 +20,8 @@ class TimerImpl final : public TimerBase, public Part {
 
   private:
     void restart() override {
-        if (enabled_ && interval_ > 0 && !window_.core().ended) {
-            started_ = Clock::now();
+        if (enabled_ && interval_ > 0 && !window_.core().ended()) {
+            started();
             wake(std::chrono::milliseconds(interval_));
         } else {
             KillTimer(window_.hwnd(), id_);
@@ -38,27 +35,22 @@ class TimerImpl final : public TimerBase, public Part {
     }
 
     void tick() {
-        const auto interval = std::chrono::milliseconds(interval_);
-        const Clock::time_point now = Clock::now();
-        const Clock::time_point due = started_ + interval;
-        if (now < due) {
-            wake(due - now);
+        if (const std::optional<Clock::duration> rest = due()) {
+            wake(*rest);
             return;
         }
-        started_ = now;
-        wake(interval);
+        wake(std::chrono::milliseconds(interval_));
         window_.core().dispatch(tick_);
     }
 
     WindowImpl& window_;
     UINT_PTR id_ = 0;
-    Clock::time_point started_;
 };
 
 } // namespace
 
-Timer& addTimer(WindowImpl& window, bool enabled, int interval) {
-    return window.keep(std::make_unique<TimerImpl>(window, enabled, interval));
+Timer& WindowImpl::addTimer(bool enabled, int interval) {
+    return keep(std::make_unique<TimerImpl>(*this, enabled, interval));
 }
 
 } // namespace toolkit::win32

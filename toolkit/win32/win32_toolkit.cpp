@@ -1,12 +1,12 @@
-// The toolkit itself: the message loop, dispatch and ending, later(), the
-// message box and the user's decimal separator.
+// The toolkit itself: the running program's message loop, failure box and
+// queue, the message box and the user's decimal separator.
 #include "toolkit/win32/win32_toolkit.h"
 
 #include "toolkit/backend.h"
 #include "toolkit/win32/window.h"
 
+#include <algorithm>
 #include <commctrl.h>
-#include <exception>
 
 namespace toolkit::win32 {
 
@@ -18,10 +18,8 @@ constexpr UINT runLater = WM_APP;
 LRESULT CALLBACK messengerProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == runLater) {
         auto* core = reinterpret_cast<Core*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (core != nullptr && !core->deferred.empty()) {
-            Handler next = std::move(core->deferred.front());
-            core->deferred.pop_front();
-            core->dispatch(std::move(next));
+        if (core != nullptr) {
+            core->runNext();
         }
         return 0;
     }
@@ -30,58 +28,47 @@ LRESULT CALLBACK messengerProcedure(HWND hwnd, UINT message, WPARAM wParam, LPAR
 
 } // namespace
 
-// ---- dispatch and ending ------------------------------------------------------
+// ---- the running program ------------------------------------------------------
 
-// Takes the handler by value: running it may destroy the control that holds it.
-void Core::dispatch(Handler handler) { // NOLINT(performance-unnecessary-value-param)
-    if (ended || !handler) {
-        return;
-    }
-    runHandler(handler, [this](const std::string& message) { fail(message); });
-}
-
-// An uncaught failure: no further event runs; the user reads the failure,
-// then the program ends with exit status 1.
-void Core::fail(const std::string& what) {
-    if (ended) {
-        return;
-    }
-    ended = true;
-    status = 1;
-    for (WindowImpl* window : windows) {
-        window->stopTimers();
-    }
+void Core::showFailure(const std::string& message) {
     const BoxOnMainMonitor centred(*this);
-    MessageBoxW(dialogOwner(), toUtf16(what).c_str(), toUtf16(appTitle).c_str(),
+    MessageBoxW(dialogOwner(), toUtf16(message).c_str(), toUtf16(appTitle).c_str(),
                 MB_OK | MB_ICONERROR);
-    finish(1);
 }
 
-// Every window closes at once; a modal box still open goes with the loop.
-void Core::finish(int exitStatus) {
-    ended = true;
-    status = exitStatus;
-    for (WindowImpl* window : windows) {
-        window->stopTimers();
-        ShowWindow(window->hwnd(), SW_HIDE);
+// The dialog manager gives every form the keyboard of a dialog box: Tab and
+// the arrow keys move the focus, Enter and Escape press buttons.
+int Core::loop() {
+    MSG msg{};
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        HWND form = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+        if (form != nullptr && isForm(form) && IsDialogMessageW(form, &msg)) {
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
     }
-    if (running) {
+    return static_cast<int>(msg.wParam);
+}
+
+// A modal box still open goes with the loop.
+void Core::leaveLoop(int exitStatus) {
+    if (looping()) {
         PostQuitMessage(exitStatus);
     }
 }
 
-// The last window unloaded while the program runs: nothing is left to raise
-// an event, so the program ends (unless a window comes meanwhile).
-void Core::windowGone() {
-    if (!running || ended || !windows.empty()) {
-        return;
-    }
-    deferred.emplace_back([this] {
-        if (running && !ended && windows.empty()) {
-            finish(0);
-        }
-    });
+void Core::post(Handler handler) {
+    deferred.push_back(std::move(handler));
     PostMessageW(messenger, runLater, 0, 0);
+}
+
+void Core::runNext() {
+    if (!deferred.empty()) {
+        Handler next = std::move(deferred.front());
+        deferred.pop_front();
+        next();
+    }
 }
 
 HWND Core::dialogOwner() const {
@@ -95,12 +82,9 @@ HMONITOR Core::mainMonitor() const {
 }
 
 bool Core::isForm(HWND hwnd) const {
-    for (const WindowImpl* window : windows) {
-        if (window->hwnd() == hwnd) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(forms().begin(), forms().end(), [hwnd](const Form* form) {
+        return static_cast<const WindowImpl*>(form)->hwnd() == hwnd;
+    });
 }
 
 // ---- the toolkit ----------------------------------------------------------------
@@ -129,24 +113,8 @@ Win32Toolkit::~Win32Toolkit() {
     DestroyWindow(core_->messenger);
 }
 
-// The dialog manager gives every form the keyboard of a dialog box: Tab and
-// the arrow keys move the focus, Enter and Escape press buttons.
 int Win32Toolkit::run() {
-    if (core_->ended) {
-        return core_->status;
-    }
-    core_->running = true;
-    MSG msg{};
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        HWND form = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-        if (form != nullptr && core_->isForm(form) && IsDialogMessageW(form, &msg)) {
-            continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    core_->running = false;
-    return core_->ended ? core_->status : static_cast<int>(msg.wParam);
+    return core_->run();
 }
 
 std::unique_ptr<Window> Win32Toolkit::createWindow(const WindowDesign& design) {
@@ -154,7 +122,7 @@ std::unique_ptr<Window> Win32Toolkit::createWindow(const WindowDesign& design) {
 }
 
 void Win32Toolkit::msgBox(const std::string& text, MsgIcon icon) {
-    if (core_->ended) {
+    if (core_->ended()) {
         return;
     }
     const BoxOnMainMonitor centred(*core_);
@@ -163,29 +131,28 @@ void Win32Toolkit::msgBox(const std::string& text, MsgIcon icon) {
 }
 
 bool Win32Toolkit::yesNoBox(const std::string& question) {
-    if (core_->ended) {
+    if (core_->ended()) {
         return false;
     }
     const BoxOnMainMonitor centred(*core_);
     const int answer =
         MessageBoxW(core_->dialogOwner(), toUtf16(question).c_str(), toUtf16(appTitle).c_str(),
                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-    return answer == IDYES && !core_->ended;
+    return answer == IDYES && !core_->ended();
 }
 
 void Win32Toolkit::end() {
-    if (!core_->ended) {
-        core_->finish(0);
+    if (!core_->ended()) {
+        core_->end(0);
     }
 }
 
 bool Win32Toolkit::ended() const {
-    return core_->ended;
+    return core_->ended();
 }
 
 void Win32Toolkit::later(Handler handler) {
-    core_->deferred.push_back(std::move(handler));
-    PostMessageW(core_->messenger, runLater, 0, 0);
+    core_->later(std::move(handler));
 }
 
 std::string Win32Toolkit::decimalSeparator() const {

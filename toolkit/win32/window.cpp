@@ -173,7 +173,7 @@ WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
     messageFont_ = createMessageFont(dpi_);
     loadIcons();
     layOut();
-    core_->windows.push_back(this);
+    core_->formMade(*this);
     if (!core_->mainWindowMade) {
         core_->mainWindowMade = true;
         core_->mainWindow = hwnd_;
@@ -181,7 +181,7 @@ WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
 }
 
 WindowImpl::~WindowImpl() {
-    std::erase(core_->windows, this);
+    core_->formGone(*this);
     if (core_->mainWindow == hwnd_) {
         core_->mainWindow = nullptr;
     }
@@ -192,7 +192,6 @@ WindowImpl::~WindowImpl() {
     DeleteObject(messageFont_);
     DestroyIcon(bigIcon_);
     DestroyIcon(smallIcon_);
-    core_->windowGone();
 }
 
 // The title bar's and the task bar's icons, sized for the window's DPI.
@@ -218,15 +217,11 @@ void WindowImpl::setCaption(const std::string& text) {
 
 void WindowImpl::show() {
     layOut();
-    HWND focus = pendingFocus_;
-    pendingFocus_ = nullptr;
-    if (!shown_) {
-        shown_ = true;
+    if (!focus_.shownBefore()) {
         centre();
-        if (focus == nullptr) {
-            focus = firstFocusable();
-        }
     }
+    Child* showingFocus = focus_.showing(canFocus).value_or(nullptr);
+    HWND focus = showingFocus != nullptr ? showingFocus->hwnd() : nullptr;
     ShowWindow(hwnd_, IsIconic(hwnd_) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(hwnd_);
     BringWindowToTop(hwnd_);
@@ -312,7 +307,7 @@ void WindowImpl::layOut() {
                      frame.bottom - frame.top + (height - client.bottom),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    for (const auto& [index, child] : tabOrder_) {
+    for (Child* child : focus_.order()) {
         const Place& p = child->place();
         SetWindowPos(child->hwnd(), nullptr, toPixels(p.left, dpi_), toPixels(p.top, dpi_),
                      toPixels(p.width, dpi_), toPixels(p.height, dpi_),
@@ -324,7 +319,7 @@ void WindowImpl::dpiChanged(UINT dpi, const RECT& suggested) {
     dpi_ = dpi;
     HFONT old = messageFont_;
     messageFont_ = createMessageFont(dpi_);
-    for (const auto& [index, child] : tabOrder_) {
+    for (Child* child : focus_.order()) {
         child->applyFont(messageFont_);
     }
     DeleteObject(old);
@@ -339,11 +334,8 @@ void WindowImpl::adoptChild(std::unique_ptr<Child> child, int tabIndex) {
     parts_.push_back(std::move(child));
     children_[made->hwnd()] = made;
     // The dialog manager tabs in the order of the child windows.
-    const auto at =
-        std::upper_bound(tabOrder_.begin(), tabOrder_.end(), tabIndex,
-                         [](int index, const auto& entry) { return index < entry.first; });
-    HWND after = at == tabOrder_.begin() ? HWND_TOP : std::prev(at)->second->hwnd();
-    tabOrder_.insert(at, {tabIndex, made});
+    const std::optional<Child*> before = focus_.add(made, tabIndex);
+    HWND after = before ? (*before)->hwnd() : HWND_TOP;
     SetWindowPos(made->hwnd(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     made->applyFont(messageFont_);
     const Place& p = made->place();
@@ -357,7 +349,7 @@ void WindowImpl::adoptChild(std::unique_ptr<Child> child, int tabIndex) {
 // other control is a group of its own.
 void WindowImpl::regroup() {
     bool afterOption = false;
-    for (const auto& [index, child] : tabOrder_) {
+    for (Child* child : focus_.order()) {
         const bool option =
             std::find(options_.begin(), options_.end(), child->hwnd()) != options_.end();
         setStyleBit(child->hwnd(), WS_GROUP, !option || !afterOption);
@@ -373,22 +365,22 @@ void WindowImpl::chooseOption(HWND chosen) {
     }
 }
 
-HWND WindowImpl::firstFocusable() const {
-    for (const auto& [index, child] : tabOrder_) {
-        HWND hwnd = child->hwnd();
-        if ((GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_TABSTOP) != 0 && IsWindowEnabled(hwnd)) {
-            return hwnd;
-        }
-    }
-    return nullptr;
+bool WindowImpl::canFocus(Child* child) {
+    HWND hwnd = child->hwnd();
+    return (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_TABSTOP) != 0 && IsWindowEnabled(hwnd);
 }
 
-void WindowImpl::focus(HWND control) {
+HWND WindowImpl::firstFocusable() const {
+    Child* first = focus_.first(canFocus).value_or(nullptr);
+    return first != nullptr ? first->hwnd() : nullptr;
+}
+
+void WindowImpl::focus(Child& control) {
     if (IsWindowVisible(hwnd_)) {
-        lastFocus_ = control;
-        SetFocus(control);
+        lastFocus_ = control.hwnd();
+        SetFocus(control.hwnd());
     } else {
-        pendingFocus_ = control; // given when the window shows
+        focus_.askWhileHidden(&control);
     }
 }
 
@@ -432,31 +424,6 @@ bool WindowImpl::press(HWND button) {
     }
     SendMessageW(button, BM_CLICK, 0, 0);
     return true;
-}
-
-Label& WindowImpl::addLabel(const LabelDesign& design) {
-    return win32::addLabel(*this, design);
-}
-TextBox& WindowImpl::addTextBox(const TextBoxDesign& design) {
-    return win32::addTextBox(*this, design);
-}
-CommandButton& WindowImpl::addCommandButton(const ButtonDesign& design) {
-    return win32::addCommandButton(*this, design);
-}
-OptionButton& WindowImpl::addOptionButton(const OptionDesign& design) {
-    return win32::addOptionButton(*this, design);
-}
-CheckBox& WindowImpl::addCheckBox(const CheckDesign& design) {
-    return win32::addCheckBox(*this, design);
-}
-PictureBox& WindowImpl::addPictureBox(const PictureDesign& design) {
-    return win32::addPictureBox(*this, design);
-}
-MenuCommand& WindowImpl::addMenuCommand(const std::string& caption) {
-    return win32::addMenuCommand(*this, caption);
-}
-Timer& WindowImpl::addTimer(bool enabled, int interval) {
-    return win32::addTimer(*this, enabled, interval);
 }
 
 // ---- messages -------------------------------------------------------------------

@@ -1,11 +1,13 @@
 // Inside the Win32 backend: the shared state, the window and what its
-// controls have in common. Each control lives in a file of its own and
-// reaches its window only through WindowImpl's small interface: it adopts
-// the control, routes the control's WM_COMMAND and WM_CTLCOLORSTATIC to it,
-// and keeps the tab order.
+// controls have in common. Each control lives in a file of its own, which
+// also holds the window's add method for it, and reaches its window only
+// through WindowImpl's small interface: it adopts the control, routes the
+// control's WM_COMMAND and WM_CTLCOLORSTATIC to it, and keeps the tab order.
+// The window never calls into a control's file.
 #pragma once
 
 #include "platform/windows_text.h"
+#include "toolkit/backend.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 #include <deque>
@@ -26,19 +28,11 @@ using platform::toUtf8;
 
 class WindowImpl;
 
-struct Win32Toolkit::Core {
+struct Win32Toolkit::Core : Running {
     HINSTANCE instance = nullptr;
-    HWND messenger = nullptr; // runs what later() queued
+    HWND messenger = nullptr; // runs what post() queued
     std::deque<Handler> deferred;
-    std::vector<WindowImpl*> windows;
-    bool ended = false;
-    bool running = false;
-    int status = 0;
 
-    void dispatch(Handler handler); // a copy: the handler may unload its owner
-    void fail(const std::string& what);
-    void finish(int exitStatus);
-    void windowGone();
     // The window the program's modal boxes belong to: its active one.
     HWND dialogOwner() const;
     bool isForm(HWND hwnd) const;
@@ -48,6 +42,13 @@ struct Win32Toolkit::Core {
 
     bool mainWindowMade = false;
     HWND mainWindow = nullptr; // the first window made, while it lasts
+    void runNext();
+
+  protected:
+    void showFailure(const std::string& message) override;
+    int loop() override;
+    void leaveLoop(int exitStatus) override;
+    void post(Handler handler) override;
 };
 using Core = Win32Toolkit::Core;
 
@@ -109,7 +110,7 @@ template <class Interface> class ControlImpl : public Interface, public Child {
     void setFocus() override;
 };
 
-class WindowImpl : public Window {
+class WindowImpl : public Window, public Form {
   public:
     WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design);
     ~WindowImpl() override;
@@ -132,6 +133,9 @@ class WindowImpl : public Window {
     MenuCommand& addMenuCommand(const std::string& caption) override;
     Timer& addTimer(bool enabled, int interval) override;
 
+    void stopTimers() override;
+    void vanish() override { hide(); }
+
     // For the controls.
     Core& core() { return *core_; }
     HWND hwnd() const { return hwnd_; }
@@ -151,7 +155,7 @@ class WindowImpl : public Window {
         parts_.push_back(std::move(part));
         return made;
     }
-    void focus(HWND control);
+    void focus(Child& control);
     void setDefaultButton(HWND button) { defaultButton_ = button; }
     void setCancelButton(HWND button) { cancelButton_ = button; }
     // Option buttons: choosing one clears every other of the window.
@@ -159,7 +163,6 @@ class WindowImpl : public Window {
     void chooseOption(HWND chosen);
     UINT addMenuItem(const std::string& caption, std::function<void()> onCommand);
     UINT_PTR addTimerId(std::function<void()> onTick);
-    void stopTimers();
 
   private:
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -170,6 +173,7 @@ class WindowImpl : public Window {
     void dpiChanged(UINT dpi, const RECT& suggested);
     void loadIcons();
     void centre();
+    static bool canFocus(Child* child);
     HWND firstFocusable() const;
     bool press(HWND button);
     HWND buttonForEnter() const;
@@ -186,7 +190,7 @@ class WindowImpl : public Window {
     Twips clientWidth_;
     Twips clientHeight_;
     std::vector<std::unique_ptr<Part>> parts_;
-    std::vector<std::pair<int, Child*>> tabOrder_;
+    Focus<Child*> focus_;
     std::map<HWND, Child*> children_;
     std::map<UINT, std::function<void()>> menuItems_;
     std::map<UINT_PTR, std::function<void()>> timers_;
@@ -194,28 +198,16 @@ class WindowImpl : public Window {
     HWND defaultButton_ = nullptr;
     HWND cancelButton_ = nullptr;
     bool escapeCloses_ = false;
-    HWND pendingFocus_ = nullptr;
     HWND lastFocus_ = nullptr;
     Handler closeHandler_;
     int nextControlId_ = 100; // clear of IDOK and IDCANCEL
     UINT nextMenuId_ = 1000;
     UINT_PTR nextTimerId_ = 1;
-    bool shown_ = false;
 };
 
 template <class Interface> void ControlImpl<Interface>::setFocus() {
-    window_.focus(hwnd_);
+    window_.focus(*this);
 }
-
-// Each control's file makes it and puts it on the window.
-Label& addLabel(WindowImpl& window, const LabelDesign& design);
-TextBox& addTextBox(WindowImpl& window, const TextBoxDesign& design);
-CommandButton& addCommandButton(WindowImpl& window, const ButtonDesign& design);
-OptionButton& addOptionButton(WindowImpl& window, const OptionDesign& design);
-CheckBox& addCheckBox(WindowImpl& window, const CheckDesign& design);
-PictureBox& addPictureBox(WindowImpl& window, const PictureDesign& design);
-MenuCommand& addMenuCommand(WindowImpl& window, const std::string& caption);
-Timer& addTimer(WindowImpl& window, bool enabled, int interval);
 
 // The program's icon by name ("tarvelin" is the resource TARVELIN) at a size
 // in pixels, or nullptr.

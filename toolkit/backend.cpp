@@ -1,0 +1,67 @@
+#include "toolkit/backend.h"
+
+namespace toolkit {
+
+int Running::run() {
+    if (ended_) {
+        return status_;
+    }
+    looping_ = true;
+    const int loopStatus = loop();
+    looping_ = false;
+    return ended_ ? status_ : loopStatus;
+}
+
+void Running::dispatch(Handler handler) { // NOLINT(performance-unnecessary-value-param)
+    if (ended_ || !handler) {
+        return;
+    }
+    runHandler(handler, [this](const std::string& message) { fail(message); });
+}
+
+void Running::later(Handler handler) {
+    post([this, handler = std::move(handler)] { dispatch(handler); });
+}
+
+// The user reads the failure while no further event runs, then every window
+// closes.
+void Running::fail(const std::string& message) {
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
+    status_ = 1;
+    for (Form* form : forms_) {
+        form->stopTimers();
+    }
+    showFailure(message);
+    end(1);
+}
+
+void Running::end(int exitStatus) {
+    ended_ = true;
+    status_ = exitStatus;
+    for (Form* form : forms_) {
+        form->stopTimers();
+        form->vanish();
+    }
+    leaveLoop(exitStatus);
+}
+
+void Running::formMade(Form& form) {
+    forms_.push_back(&form);
+}
+
+void Running::formGone(Form& form) {
+    std::erase(forms_, &form);
+    if (!looping_ || ended_ || !forms_.empty()) {
+        return;
+    }
+    post([this] {
+        if (looping_ && !ended_ && forms_.empty()) {
+            end(0);
+        }
+    });
+}
+
+} // namespace toolkit

@@ -1,0 +1,276 @@
+// What toolkit.h promises, checked the same way on every backend: text comes
+// back exactly as it went in, the user's typing changes only what was typed,
+// option buttons are exclusive, refused values are refused, a failing handler
+// ends the program with status 1 after its message, and timers are never
+// early.
+#include "toolkit/contract/driver.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace toolkit;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto patience = 10s; // generous: never a speed test
+
+struct Sample {
+    const char* name;
+    std::string text;
+};
+
+void PrintTo(const Sample& sample, std::ostream* out) {
+    *out << sample.name;
+}
+
+std::string mebibyte() {
+    const std::string piece = "Gr\u00FC\u00DFe\u00A0aus\u2028K\u00F6ln\r\nund\tdann\r";
+    std::string text;
+    while (text.size() < 1024 * 1024) {
+        text += piece;
+    }
+    return text;
+}
+
+const std::vector<Sample>& samples() {
+    static const std::vector<Sample> all = {
+        {"Empty", ""},
+        {"NoBreakSpace", "Bonjour\u00A0!"},
+        {"LineAndParagraphSeparators", "one\u2028two\u2029three"},
+        {"CrLf", "first\r\nsecond\r\n"},
+        {"LoneCr", "first\rsecond"},
+        {"LoneLf", "first\nsecond"},
+        {"Mixed", "a\r\nb\nc\rd\u2029\r\n\n"},
+        {"Tab", "name\tvalue"},
+        {"NonBmp", "smile \U0001F600 clef \U0001D11E"},
+        {"RightToLeft", "\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 abc"},
+        {"OneMebibyte", mebibyte()},
+    };
+    return all;
+}
+
+class Contract : public ::testing::Test {
+  protected:
+    std::unique_ptr<contract::Driver> driver = contract::makeDriver();
+    Toolkit& tk = driver->toolkit();
+    std::unique_ptr<Window> window = tk.createWindow({"Contract", 4800, 3600});
+};
+
+// ---- Text -----------------------------------------------------------------------
+
+class TextRoundTrip : public Contract, public ::testing::WithParamInterface<Sample> {};
+
+TEST_P(TextRoundTrip, TextBoxesAndLabelsGiveBackExactlyTheTextSet) {
+    const std::string& text = GetParam().text;
+    auto& memo = window->addTextBox({.text = text, .place = {0, 0, 4000, 2000}, .multiLine = true});
+    auto& line = window->addTextBox({.place = {0, 2000, 4000, 300}});
+    auto& label = window->addLabel({.caption = text, .place = {0, 2400, 4000, 900}});
+    // A text box's design text goes in as setText() puts it.
+    EXPECT_TRUE(memo.text() == text) << "multi-line";
+    EXPECT_TRUE(label.caption() == text) << "label, as designed";
+
+    line.setText(text);
+    label.setCaption(text);
+    window->setCaption(text);
+    EXPECT_TRUE(line.text() == text) << "one-line";
+    EXPECT_TRUE(label.caption() == text) << "label";
+    EXPECT_TRUE(window->caption() == text) << "window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextRoundTrip, ::testing::ValuesIn(samples()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class Typing : public Contract, public ::testing::WithParamInterface<Sample> {};
+
+TEST_P(Typing, ChangesOnlyWhatWasTyped) {
+    const std::string& text = GetParam().text;
+    auto& memo = window->addTextBox({.text = text, .place = {0, 0, 4000, 2000}, .multiLine = true});
+    window->show();
+    driver->typeAtEnd(memo, "xy");
+    EXPECT_TRUE(memo.text() == text + "xy");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Typing, ::testing::ValuesIn([] {
+                             std::vector<Sample> short_;
+                             for (const Sample& sample : samples()) {
+                                 if (sample.text.size() < 1000) {
+                                     short_.push_back(sample);
+                                 }
+                             }
+                             return short_;
+                         }()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Option buttons and check boxes -------------------------------------------------
+
+TEST_F(Contract, OptionButtonsAreExclusiveAndOnlyTheUsersChoiceRaisesClick) {
+    std::vector<OptionButton*> options;
+    std::vector<int> clicks(3, 0);
+    for (int i = 0; i < 3; ++i) {
+        options.push_back(&window->addOptionButton({.caption = "Option " + std::to_string(i),
+                                                    .place = {0, 400 * i, 2000, 300},
+                                                    .tabIndex = i,
+                                                    .value = i == 0}));
+        options.back()->onClick([&clicks, i] { ++clicks[i]; });
+    }
+    window->show();
+    const auto chosen = [&] {
+        std::vector<bool> values;
+        for (OptionButton* option : options) {
+            values.push_back(option->value());
+        }
+        return values;
+    };
+    EXPECT_EQ(chosen(), (std::vector<bool>{true, false, false}));
+
+    options[1]->setValue(true);
+    EXPECT_EQ(chosen(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(clicks, (std::vector<int>{0, 0, 0})) << "setValue raises no Click";
+
+    driver->click(*options[2]);
+    EXPECT_EQ(chosen(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(clicks, (std::vector<int>{0, 0, 1}));
+
+    options[2]->setValue(false);
+    EXPECT_EQ(chosen(), (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(Contract, CheckBoxTakesZeroAndOneOnly) {
+    auto& box = window->addCheckBox({.caption = "Check", .place = {0, 0, 2000, 300}});
+    EXPECT_EQ(box.value(), CheckBox::unchecked);
+    box.setValue(CheckBox::checked);
+    EXPECT_EQ(box.value(), CheckBox::checked);
+    for (const int refused : {2, 7, -1, 255}) {
+        EXPECT_THROW(box.setValue(refused), Failure) << refused;
+        EXPECT_EQ(box.value(), CheckBox::checked) << refused;
+    }
+    EXPECT_THROW(window->addCheckBox({.caption = "Seven", .value = 7}), Failure);
+}
+
+// ---- Fonts ------------------------------------------------------------------------
+
+TEST_F(Contract, LabelRefusesFontSizesOutOfRangeAndKeepsItsFont) {
+    const Font font{"Serif", 14.25F, true};
+    auto& label = window->addLabel({.caption = "Hello", .place = {0, 0, 4000, 600}, .font = font});
+    EXPECT_EQ(label.font(), font);
+    const float refused[] = {0.0F,
+                             -1.0F,
+                             2048.5F,
+                             1e9F,
+                             std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity()};
+    for (const float size : refused) {
+        EXPECT_THROW(label.setFontSize(size), Failure) << size;
+        EXPECT_EQ(label.font(), font) << size;
+        Font bad = font;
+        bad.size = size;
+        EXPECT_THROW(window->addLabel({.caption = "Bad", .font = bad}), Failure) << size;
+    }
+    label.setFontSize(maxFontSize);
+    EXPECT_EQ(label.font().size, maxFontSize);
+    label.setFontSize(0.5F);
+    EXPECT_EQ(label.font().size, 0.5F);
+}
+
+// ---- Failures and the end -------------------------------------------------------------
+
+enum class Source { Click, Later, Timer };
+
+class FailingHandler : public Contract, public ::testing::WithParamInterface<Source> {};
+
+TEST_P(FailingHandler, EndsTheProgramWithStatusOneAfterItsMessage) {
+    auto& button = window->addCommandButton({.caption = "Fail", .place = {0, 0, 1200, 375}});
+    auto& timer = window->addTimer(false, 50);
+    bool afterwards = false;
+    const auto failing = [&] {
+        tk.later([&] { afterwards = true; });
+        throw std::runtime_error("Something broke");
+    };
+    window->show();
+    switch (GetParam()) {
+    case Source::Click:
+        button.onClick(failing);
+        tk.later([&] { driver->click(button); });
+        break;
+    case Source::Later:
+        tk.later(failing);
+        break;
+    case Source::Timer:
+        if (!driver->realTime()) {
+            GTEST_SKIP() << "no time passes on this backend";
+        }
+        timer.onTimer(failing);
+        timer.setEnabled(true);
+        break;
+    }
+    EXPECT_EQ(driver->run(patience), 1);
+    EXPECT_TRUE(tk.ended());
+    EXPECT_EQ(driver->boxesShown(), std::vector<std::string>{"Something broke"});
+    EXPECT_FALSE(afterwards) << "no event runs after the failure";
+    EXPECT_FALSE(window->visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailingHandler,
+                         ::testing::Values(Source::Click, Source::Later, Source::Timer),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Source::Click:
+                                 return "Click";
+                             case Source::Later:
+                                 return "Later";
+                             case Source::Timer:
+                                 return "Timer";
+                             }
+                             return "";
+                         });
+
+TEST_F(Contract, EndStopsEveryEventAndBoxesReturnAtOnce) {
+    bool ran = false;
+    tk.later([&] {
+        tk.end();
+        tk.msgBox("not shown");
+        EXPECT_EQ(tk.inputBox("not shown either"), "");
+    });
+    tk.later([&] { ran = true; });
+    EXPECT_EQ(driver->run(patience), 0);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(driver->boxesShown().empty());
+}
+
+// ---- Timers ------------------------------------------------------------------------------
+
+TEST_F(Contract, TimerIsNeverEarly) {
+    if (!driver->realTime()) {
+        GTEST_SKIP() << "no time passes on this backend";
+    }
+    using Clock = std::chrono::steady_clock;
+    constexpr int interval = 120;
+    auto& timer = window->addTimer(false, interval);
+    std::vector<Clock::duration> waits;
+    Clock::time_point last;
+    timer.onTimer([&] {
+        const Clock::time_point now = Clock::now();
+        waits.push_back(now - last);
+        last = now;
+        if (waits.size() == 3) {
+            tk.end();
+        }
+    });
+    window->show();
+    last = Clock::now();
+    timer.setEnabled(true);
+    EXPECT_EQ(driver->run(patience), 0);
+    ASSERT_EQ(waits.size(), 3U);
+    // The handler reads the clock a little after the timer reads its own.
+    for (const Clock::duration wait : waits) {
+        EXPECT_GE(wait, std::chrono::milliseconds(interval) - 1ms);
+    }
+}
+
+} // namespace

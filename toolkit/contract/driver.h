@@ -1,0 +1,41 @@
+// The toolkit's contract, written once against toolkit.h (contract_test.cpp)
+// and run on every backend through that backend's driver, which plays the
+// user and runs the event loop the way the backend's program does.
+#pragma once
+
+#include "toolkit/toolkit.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace toolkit::contract {
+
+class Driver {
+  public:
+    virtual ~Driver() = default;
+
+    // The program's toolkit, fresh for each test.
+    virtual Toolkit& toolkit() = 0;
+
+    // The user's actions, as the backend receives them.
+    virtual void click(CommandButton& button) = 0;
+    virtual void click(OptionButton& option) = 0;
+    // Puts the caret at the end of the box's text and types `text` there.
+    virtual void typeAtEnd(TextBox& box, const std::string& text) = 0;
+
+    // Runs the event loop until the program ends or `limit` has passed;
+    // gives the exit status, or none when the program has not ended.
+    virtual std::optional<int> run(std::chrono::milliseconds limit) = 0;
+    // The texts of the message boxes shown so far; each was answered with OK.
+    virtual std::vector<std::string> boxesShown() const = 0;
+    // Whether time passes as on a real screen (the fake's does not).
+    virtual bool realTime() const { return true; }
+};
+
+// The backend's driver, with a toolkit of its own.
+std::unique_ptr<Driver> makeDriver();
+
+} // namespace toolkit::contract

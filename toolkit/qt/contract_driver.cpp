@@ -1,0 +1,82 @@
+// The contract on the Qt toolkit with real widgets on the offscreen
+// platform: the user's clicks and keys go to the widgets, and message boxes
+// are answered with OK once they are up.
+#include "toolkit/contract/driver.h"
+#include "toolkit/qt/qt_toolkit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace toolkit::contract {
+
+namespace {
+
+class QtDriver final : public Driver {
+  public:
+    QtDriver() {
+        answer_.setInterval(5);
+        QObject::connect(&answer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes_.push_back(box->text().toStdString());
+                box->accept();
+            }
+        });
+        answer_.start();
+    }
+
+    Toolkit& toolkit() override { return tk_; }
+    void click(CommandButton& button) override { press(button); }
+    void click(OptionButton& option) override { press(option); }
+    void typeAtEnd(TextBox& box, const std::string& text) override {
+        QWidget* widget = qt::widgetOf(box);
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+            edit->moveCursor(QTextCursor::End);
+        } else {
+            static_cast<QLineEdit*>(widget)->end(false);
+        }
+        QTest::keyClicks(widget, QString::fromStdString(text));
+    }
+    std::optional<int> run(std::chrono::milliseconds limit) override {
+        QTimer timeUp;
+        timeUp.setSingleShot(true);
+        QObject::connect(&timeUp, &QTimer::timeout, [] { QCoreApplication::exit(notEnded); });
+        timeUp.start(limit);
+        const int status = tk_.run();
+        return tk_.ended() ? std::optional<int>(status) : std::nullopt;
+    }
+    std::vector<std::string> boxesShown() const override { return boxes_; }
+
+  private:
+    static constexpr int notEnded = -1;
+
+    template <class T> static void press(T& control) {
+        static_cast<QAbstractButton*>(qt::widgetOf(control))->click();
+    }
+
+    qt::QtToolkit tk_;
+    QTimer answer_;
+    std::vector<std::string> boxes_;
+};
+
+} // namespace
+
+std::unique_ptr<Driver> makeDriver() {
+    return std::make_unique<QtDriver>();
+}
+
+} // namespace toolkit::contract
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,100 @@
+// The contract on the Win32 toolkit with real controls (under Wine in CI):
+// the user's clicks and characters go to the controls, and message boxes are
+// answered with OK once they are up.
+#include "toolkit/contract/driver.h"
+#include "toolkit/win32/window.h"
+
+#include <gtest/gtest.h>
+
+namespace toolkit::contract {
+
+namespace {
+
+class Win32Driver;
+Win32Driver* current = nullptr; // for the thread's timer procedures
+
+class Win32Driver final : public Driver {
+  public:
+    Win32Driver() : tk_(GetModuleHandleW(nullptr)) {
+        current = this;
+        answer_ = SetTimer(nullptr, 0, 10, &Win32Driver::answerBoxes);
+    }
+    ~Win32Driver() override {
+        KillTimer(nullptr, answer_);
+        current = nullptr;
+    }
+    Win32Driver(const Win32Driver&) = delete;
+    Win32Driver& operator=(const Win32Driver&) = delete;
+
+    Toolkit& toolkit() override { return tk_; }
+    void click(CommandButton& button) override { press(button); }
+    void click(OptionButton& option) override { press(option); }
+    void typeAtEnd(TextBox& box, const std::string& text) override {
+        HWND edit = dynamic_cast<win32::Child&>(box).hwnd();
+        SetFocus(edit);
+        SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+        const LRESULT end = GetWindowTextLengthW(edit);
+        SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(end), end);
+        for (const wchar_t unit : platform::toUtf16(text)) {
+            SendMessageW(edit, WM_CHAR, unit, 1);
+        }
+    }
+    std::optional<int> run(std::chrono::milliseconds limit) override {
+        const UINT_PTR timeUp =
+            SetTimer(nullptr, 0, static_cast<UINT>(limit.count()),
+                     [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(notEnded); });
+        const int status = tk_.run();
+        KillTimer(nullptr, timeUp);
+        return tk_.ended() ? std::optional<int>(status) : std::nullopt;
+    }
+    std::vector<std::string> boxesShown() const override { return boxes_; }
+
+  private:
+    static constexpr int notEnded = -1;
+    static constexpr int messageTextId = 0xFFFF; // the text of a message box
+
+    template <class T> static void press(T& control) {
+        SendMessageW(dynamic_cast<win32::Child&>(control).hwnd(), BM_CLICK, 0, 0);
+    }
+
+    static void CALLBACK answerBoxes(HWND, UINT, UINT_PTR, DWORD) {
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND hwnd, LPARAM) -> BOOL {
+                wchar_t name[16] = {};
+                GetClassNameW(hwnd, name, 16);
+                HWND text = GetDlgItem(hwnd, messageTextId);
+                if (current == nullptr || lstrcmpW(name, L"#32770") != 0 || text == nullptr ||
+                    !IsWindowVisible(hwnd) || hwnd == current->answered_) {
+                    return TRUE;
+                }
+                current->answered_ = hwnd;
+                std::wstring message(static_cast<std::size_t>(GetWindowTextLengthW(text)) + 1,
+                                     L'\0');
+                message.resize(static_cast<std::size_t>(
+                    GetWindowTextW(text, message.data(), static_cast<int>(message.size()))));
+                current->boxes_.push_back(platform::toUtf8(message));
+                PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+                return FALSE;
+            },
+            0);
+    }
+
+    win32::Win32Toolkit tk_;
+    UINT_PTR answer_ = 0;
+    HWND answered_ = nullptr;
+    std::vector<std::string> boxes_;
+};
+
+} // namespace
+
+std::unique_ptr<Driver> makeDriver() {
+    return std::make_unique<Win32Driver>();
+}
+
+} // namespace toolkit::contract
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
