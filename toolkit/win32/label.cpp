@@ -183,7 +183,9 @@ class LabelImpl final : public LabelBase, public Child {
 } // namespace
 
 Label& WindowImpl::addLabel(const LabelDesign& design) {
-    return adopt(std::make_unique<LabelImpl>(*this, design), design.tabIndex);
+    auto label = std::make_unique<LabelImpl>(*this, design);
+    labelCaption(label->hwnd(), design.caption);
+    return adopt(std::move(label), design.tabIndex);
 }
 
 } // namespace toolkit::win32

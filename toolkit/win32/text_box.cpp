@@ -116,7 +116,11 @@ class TextBoxImpl final : public ControlImpl<TextBox> {
 } // namespace
 
 TextBox& WindowImpl::addTextBox(const TextBoxDesign& design) {
-    return adopt(std::make_unique<TextBoxImpl>(*this, design), design.tabIndex);
+    auto box = std::make_unique<TextBoxImpl>(*this, design);
+    if (!design.accessibleName.empty()) {
+        nameField(box->hwnd(), design.accessibleName);
+    }
+    return adopt(std::move(box), design.tabIndex);
 }
 
 } // namespace toolkit::win32

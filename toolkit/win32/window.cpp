@@ -342,6 +342,23 @@ void WindowImpl::adoptChild(std::unique_ptr<Child> child, int tabIndex) {
     SetWindowPos(made->hwnd(), nullptr, toPixels(p.left, dpi_), toPixels(p.top, dpi_),
                  toPixels(p.width, dpi_), toPixels(p.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
     regroup();
+    putLabelsBeforeFields();
+}
+
+void WindowImpl::putLabelsBeforeFields() {
+    for (const auto& [field, name] : namedFields_) {
+        for (const auto& [label, caption] : labels_) {
+            if (caption != name) {
+                continue;
+            }
+            HWND before = GetWindow(field, GW_HWNDPREV);
+            if (before != label) {
+                SetWindowPos(label, before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            }
+            break;
+        }
+    }
 }
 
 // Option buttons next to each other in the tab order form one group, which

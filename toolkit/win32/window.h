@@ -156,6 +156,13 @@ class WindowImpl : public Window, public Form {
         return made;
     }
     void focus(Child& control);
+    // Screen readers name a field by the label just before it among the
+    // window's children: a label whose caption is a field's accessible name
+    // goes there, whatever the tab order.
+    void nameField(HWND field, const std::string& name) { namedFields_.emplace_back(field, name); }
+    void labelCaption(HWND label, const std::string& caption) {
+        labels_.emplace_back(label, caption);
+    }
     void setDefaultButton(HWND button) { defaultButton_ = button; }
     void setCancelButton(HWND button) { cancelButton_ = button; }
     // Option buttons: choosing one clears every other of the window.
@@ -169,6 +176,7 @@ class WindowImpl : public Window, public Form {
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void adoptChild(std::unique_ptr<Child> child, int tabIndex);
     void regroup();
+    void putLabelsBeforeFields();
     void layOut();
     void dpiChanged(UINT dpi, const RECT& suggested);
     void loadIcons();
@@ -195,6 +203,8 @@ class WindowImpl : public Window, public Form {
     std::map<UINT, std::function<void()>> menuItems_;
     std::map<UINT_PTR, std::function<void()>> timers_;
     std::vector<HWND> options_;
+    std::vector<std::pair<HWND, std::string>> namedFields_;
+    std::vector<std::pair<HWND, std::string>> labels_;
     HWND defaultButton_ = nullptr;
     HWND cancelButton_ = nullptr;
     bool escapeCloses_ = false;
