@@ -41,8 +41,7 @@ class Win32Driver final : public Driver {
     }
     std::optional<int> run(std::chrono::milliseconds limit) override {
         const UINT_PTR timeUp =
-            SetTimer(nullptr, 0, static_cast<UINT>(limit.count()),
-                     [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(notEnded); });
+            SetTimer(nullptr, 0, static_cast<UINT>(limit.count()), &Win32Driver::timeUp);
         const int status = tk_.run();
         KillTimer(nullptr, timeUp);
         return tk_.ended() ? std::optional<int>(status) : std::nullopt;
@@ -57,27 +56,28 @@ class Win32Driver final : public Driver {
         SendMessageW(dynamic_cast<win32::Child&>(control).hwnd(), BM_CLICK, 0, 0);
     }
 
+    static void CALLBACK timeUp(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(notEnded); }
+
     static void CALLBACK answerBoxes(HWND, UINT, UINT_PTR, DWORD) {
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND hwnd, LPARAM) -> BOOL {
-                wchar_t name[16] = {};
-                GetClassNameW(hwnd, name, 16);
-                HWND text = GetDlgItem(hwnd, messageTextId);
-                if (current == nullptr || lstrcmpW(name, L"#32770") != 0 || text == nullptr ||
-                    !IsWindowVisible(hwnd) || hwnd == current->answered_) {
-                    return TRUE;
-                }
-                current->answered_ = hwnd;
-                std::wstring message(static_cast<std::size_t>(GetWindowTextLengthW(text)) + 1,
-                                     L'\0');
-                message.resize(static_cast<std::size_t>(
-                    GetWindowTextW(text, message.data(), static_cast<int>(message.size()))));
-                current->boxes_.push_back(platform::toUtf8(message));
-                PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
-                return FALSE;
-            },
-            0);
+        EnumThreadWindows(GetCurrentThreadId(), &Win32Driver::answerBox, 0);
+    }
+
+    // Answers the first message box not yet answered, and stops there.
+    static BOOL CALLBACK answerBox(HWND hwnd, LPARAM) {
+        wchar_t name[16] = {};
+        GetClassNameW(hwnd, name, 16);
+        HWND text = GetDlgItem(hwnd, messageTextId);
+        if (current == nullptr || lstrcmpW(name, L"#32770") != 0 || text == nullptr ||
+            !IsWindowVisible(hwnd) || hwnd == current->answered_) {
+            return TRUE;
+        }
+        current->answered_ = hwnd;
+        std::wstring message(static_cast<std::size_t>(GetWindowTextLengthW(text)) + 1, L'\0');
+        message.resize(static_cast<std::size_t>(
+            GetWindowTextW(text, message.data(), static_cast<int>(message.size()))));
+        current->boxes_.push_back(platform::toUtf8(message));
+        PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+        return FALSE;
     }
 
     win32::Win32Toolkit tk_;
