@@ -17,15 +17,19 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -258,6 +262,55 @@ TEST(QtToolkit, KeyboardDefaultCancelMenuAndTabOrder) {
     EXPECT_EQ(QApplication::focusWidget(), widgetOf(name)); // the menu bar keeps no keyboard mode
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
     EXPECT_EQ(name.text(), "Annx");
+}
+
+// The lines a multi-line box shows: where each visual line of its text
+// starts.
+std::vector<int> lineStarts(TextBox& box) {
+    std::vector<int> starts;
+    const auto* edit = qobject_cast<QPlainTextEdit*>(widgetOf(box));
+    for (QTextBlock block = edit->document()->firstBlock(); block.isValid(); block = block.next()) {
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            starts.push_back(block.position() + block.layout()->lineAt(i).textStart());
+        }
+    }
+    return starts;
+}
+
+// A text given while the window is hidden is laid out at the box's own
+// width, as one given once it shows; a long word breaks anywhere, words at
+// their ends, also after a long word was shown.
+TEST(QtToolkit, MultiLineBoxWrapsAtItsWidthWhateverWhenTheTextCame) {
+    const std::string sentence = [] {
+        std::string words;
+        for (int i = 0; i < 60; ++i) {
+            words += "word" + std::to_string(i) + " ";
+        }
+        return words;
+    }();
+    const std::string longWord(5000, 'w');
+    for (const auto& texts : std::vector<std::vector<std::string>>{
+             {sentence}, {longWord}, {longWord, sentence}, {sentence + longWord}}) {
+        QtToolkit tk;
+        auto window = tk.createWindow({"Wrap", 6435, 3165});
+        TextBox& early = window->addTextBox({.place = {840, 360, 3615, 1215}, .multiLine = true});
+        TextBox& late = window->addTextBox({.place = {840, 1800, 3615, 1215}, .multiLine = true});
+        for (const std::string& text : texts) {
+            early.setText(text);
+        }
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(widgetOf(*window)));
+        for (const std::string& text : texts) {
+            late.setText(text);
+        }
+        const std::vector<int> starts = lineStarts(late);
+        ASSERT_GT(starts.size(), 2U) << texts.back().substr(0, 20);
+        EXPECT_EQ(lineStarts(early), starts);
+        if (texts.back() == sentence) {
+            EXPECT_EQ(sentence[static_cast<std::size_t>(starts[1]) - 1], ' ');
+        }
+        EXPECT_EQ(early.text(), texts.back());
+    }
 }
 
 TEST(QtToolkit, FrameCloseAsksTheHandlerElseHides) {

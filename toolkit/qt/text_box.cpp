@@ -8,8 +8,13 @@
 // are in the document's raw text.
 #include "toolkit/qt/window.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -69,6 +74,9 @@ class TextBoxImpl final : public ControlImpl<TextBox> {
         if (auto* edit = memo()) {
             QObject::connect(edit, &QPlainTextEdit::textChanged, window.guard(),
                              [this] { edited(); });
+            // Told before the changed lines are laid out.
+            QObject::connect(edit->document(), &QTextDocument::contentsChange, window.guard(),
+                             [this](int from, int, int added) { keepShaping(from, added); });
         }
         setText(design.text);
     }
@@ -97,10 +105,15 @@ class TextBoxImpl final : public ControlImpl<TextBox> {
             return;
         }
         Lines lines = splitLines(qstr(text));
+        const QTextOption::WrapMode wrap = hasLongWord(lines.joined)
+                                               ? QTextOption::WrapAnywhere
+                                               : QTextOption::WrapAtWordBoundaryOrAnywhere;
         setting_ = true;
-        edit->setWordWrapMode(hasLongWord(lines.joined)
-                                  ? QTextOption::WrapAnywhere
-                                  : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        settleWidth(edit);
+        if (edit->wordWrapMode() != wrap) {
+            edit->clear(); // else the old text is laid out again in the new mode
+            edit->setWordWrapMode(wrap);
+        }
         edit->setPlainText(lines.joined);
         setting_ = false;
         raw_ = edit->document()->toRawText();
@@ -109,6 +122,33 @@ class TextBoxImpl final : public ControlImpl<TextBox> {
 
   private:
     QPlainTextEdit* memo() const { return qobject_cast<QPlainTextEdit*>(widget_); }
+
+    // A hidden box gets its size only as it shows, and the document is laid
+    // out again at every change of width: the text is laid out once, at the
+    // box's own width, when that size is given to it before the text.
+    static void settleWidth(QPlainTextEdit* edit) {
+        for (QWidget* widget : {static_cast<QWidget*>(edit), edit->viewport()}) {
+            if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+                QResizeEvent resized(widget->size(), QSize());
+                QCoreApplication::sendEvent(widget, &resized);
+                widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+            }
+        }
+    }
+
+    // A line keeps its shaped glyphs and character attributes after it is
+    // laid out: the cursor, the painting and each blink of the cursor would
+    // otherwise shape the whole line again, the longest first.
+    void keepShaping(int from, int added) {
+        const QTextDocument* document = memo()->document();
+        const QTextBlock last = document->findBlock(from + added);
+        for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+            block.layout()->setCacheEnabled(true);
+            if (block == last) {
+                break;
+            }
+        }
+    }
 
     // The user's edit, found as the part between what stayed the same at
     // either end: the breaks it removed go, the ones it made are LFs.
