@@ -105,33 +105,40 @@ void WelcomeWindow::loadOneOff() {
     closeTimer.setInterval(oneOff->timeout);
 }
 
-// The saved font, then the colour; the first value the label cannot take
-// throws, keeping those before it.
+// The saved font, then the colour; the first value the file did not give in
+// its kind, or the label cannot take, throws, keeping those before it.
 void WelcomeWindow::applySavedLook(const settings::SettingsRead& file) {
-    using settings::Field;
     const settings::Settings& s = file.settings;
-    message.setFontName(s.fontName);
-    file.require(Field::fontSize);
-    message.setFontSize(s.fontSize);
-    file.require(Field::fontBold);
-    message.setFontBold(s.fontBold);
-    file.require(Field::fontItalic);
-    message.setFontItalic(s.fontItalic);
-    file.require(Field::fontUnderline);
-    message.setFontUnderline(s.fontUnderline);
-    file.require(Field::fontStrikethru);
-    message.setFontStrikethru(s.fontStrikethru);
-    file.require(Field::foreColor);
-    message.setForeColor(s.foreColor);
+    setLook({.name = s.fontName,
+             .size = s.fontSize,
+             .bold = s.fontBold,
+             .italic = s.fontItalic,
+             .underline = s.fontUnderline,
+             .strikethru = s.fontStrikethru},
+            s.foreColor, [&file](settings::Field field) { file.require(field); });
 }
 
 void WelcomeWindow::applyFont(const Font& font, Color color) {
+    setLook(font, color, [](settings::Field) {});
+}
+
+// The message's font in the settings file's order, then its colour; `check`
+// runs before each value after the name, and may stop there by throwing.
+void WelcomeWindow::setLook(const Font& font, Color color,
+                            const std::function<void(settings::Field)>& check) {
+    using settings::Field;
     message.setFontName(font.name);
+    check(Field::fontSize);
     message.setFontSize(font.size);
+    check(Field::fontBold);
     message.setFontBold(font.bold);
+    check(Field::fontItalic);
     message.setFontItalic(font.italic);
+    check(Field::fontUnderline);
     message.setFontUnderline(font.underline);
+    check(Field::fontStrikethru);
     message.setFontStrikethru(font.strikethru);
+    check(Field::foreColor);
     message.setForeColor(color);
 }
 

@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "toolkit/toolkit.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,7 +89,6 @@ class WelcomeWindow {
     toolkit::CommandButton& okButton;
     toolkit::MenuCommand* settingsCommand; // none on a one-off message
     toolkit::MenuCommand* aboutCommand;
-    toolkit::Timer& closeTimer;
 
     // Lines 10 and 11 of the settings file as read at start; only the
     // password gate reads them.
@@ -99,6 +99,8 @@ class WelcomeWindow {
     std::unique_ptr<AboutBox> aboutBox;
 
   private:
+    toolkit::Timer& closeTimer;
+
     // Shows the settings dialog or the about box, loading it first when it is
     // not loaded.
     SettingsDialog& showSettingsDialog();
@@ -107,6 +109,8 @@ class WelcomeWindow {
     void load();
     void loadOneOff();
     void applySavedLook(const settings::SettingsRead& file);
+    void setLook(const toolkit::Font& font, toolkit::Color color,
+                 const std::function<void(settings::Field)>& check);
     void end(Ending how);
     void onOk();
     void onCloseTimer();

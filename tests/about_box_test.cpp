@@ -15,7 +15,7 @@ class AboutBox : public FormTest {
     forms::WelcomeWindow& startWithTimer() {
         writeFile(fullFile());
         auto& f = start();
-        EXPECT_TRUE(f.closeTimer.enabled());
+        EXPECT_TRUE(closeTimer().enabled());
         return f;
     }
     forms::AboutBox& openAbout() {
@@ -37,15 +37,15 @@ TEST_F(AboutBox, ShowsItsDesign) {
 TEST_F(AboutBox, PausesTheRunningTimerAndOkResumesItsFullInterval) {
     auto& f = startWithTimer();
     auto& a = openAbout();
-    EXPECT_FALSE(f.closeTimer.enabled());
-    tk.tick(f.closeTimer);
+    EXPECT_FALSE(closeTimer().enabled());
+    tk.tick(closeTimer());
     EXPECT_FALSE(tk.ended()) << "no close while the about box is open";
 
     tk.click(a.okButton);
     EXPECT_FALSE(f.aboutBox) << "unloaded";
-    EXPECT_TRUE(f.closeTimer.enabled());
-    EXPECT_EQ(f.closeTimer.interval(), 2000);
-    tk.tick(f.closeTimer);
+    EXPECT_TRUE(closeTimer().enabled());
+    EXPECT_EQ(closeTimer().interval(), 2000);
+    tk.tick(closeTimer());
     EXPECT_TRUE(tk.ended());
 }
 
@@ -53,9 +53,9 @@ TEST_F(AboutBox, LeavesADisabledTimerDisabled) {
     auto lines = fullFile();
     lines[11] = "#FALSE#";
     writeFile(lines);
-    auto& f = start();
+    start();
     tk.click(openAbout().okButton);
-    EXPECT_FALSE(f.closeTimer.enabled());
+    EXPECT_FALSE(closeTimer().enabled());
 }
 
 TEST_F(AboutBox, OkResumesTheTimerEvenAfterTheSettingsGateStoppedIt) {
@@ -64,14 +64,14 @@ TEST_F(AboutBox, OkResumesTheTimerEvenAfterTheSettingsGateStoppedIt) {
     tk.click(*f.settingsCommand);
     ASSERT_TRUE(f.settingsDialog);
     tk.click(a.okButton);
-    EXPECT_TRUE(f.closeTimer.enabled());
+    EXPECT_TRUE(closeTimer().enabled());
 }
 
 TEST_F(AboutBox, ClosingByTheFrameDoesNotResumeTheTimer) {
     auto& f = startWithTimer();
     tk.closeByFrame(*openAbout().window);
     EXPECT_FALSE(f.aboutBox);
-    EXPECT_FALSE(f.closeTimer.enabled());
+    EXPECT_FALSE(closeTimer().enabled());
     EXPECT_FALSE(tk.ended());
 }
 
@@ -135,20 +135,20 @@ class AboutBoxOrder : public AboutBox, public ::testing::WithParamInterface<Orde
 // Starting with auto-close On after 2 seconds. While an about box is open the
 // program never closes by itself; its OK follows the dialog's last OK.
 TEST_P(AboutBoxOrder, ClosesOnlyWithNoAboutBoxOpen) {
-    auto& f = startWithTimer();
+    startWithTimer();
     for (std::size_t i = 0; i < GetParam().steps.size(); ++i) {
         const Step& step = GetParam().steps[i];
         SCOPED_TRACE("step " + std::to_string(i + 1));
         play(step.act);
-        EXPECT_EQ(f.closeTimer.enabled(), step.closes);
-        EXPECT_EQ(f.closeTimer.interval(), step.interval);
+        EXPECT_EQ(closeTimer().enabled(), step.closes);
+        EXPECT_EQ(closeTimer().interval(), step.interval);
         if (!step.closes) {
-            tk.tick(f.closeTimer);
+            tk.tick(closeTimer());
             ASSERT_FALSE(tk.ended());
         }
     }
     if (GetParam().steps.back().closes) {
-        tk.tick(f.closeTimer);
+        tk.tick(closeTimer());
         EXPECT_TRUE(tk.ended());
         EXPECT_EQ(tk.exitStatus, 0);
     }

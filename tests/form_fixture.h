@@ -30,6 +30,8 @@ class FormTest : public ::testing::Test {
     // Starts the program: loads the welcome window with `paths`, with the
     // saved greeting or a one-off message.
     forms::WelcomeWindow& start(std::optional<forms::OneOffMessage> oneOff = std::nullopt);
+    // The welcome window's close timer, its only one.
+    toolkit::Timer& closeTimer() { return tk.timer(*welcome->window); }
 
     std::filesystem::path dir;
     std::filesystem::path file; // the user's own

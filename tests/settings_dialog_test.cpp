@@ -114,8 +114,8 @@ TEST_P(SettingsDialogOk, WritesTheFileAndAppliesIt) {
     EXPECT_TRUE(tk.messages.empty());
     EXPECT_EQ(f.message.caption(), c.message);
     EXPECT_EQ(f.window->caption(), c.title);
-    EXPECT_EQ(f.closeTimer.enabled(), c.timerEnabled);
-    EXPECT_EQ(f.closeTimer.interval(), c.interval_ms);
+    EXPECT_EQ(closeTimer().enabled(), c.timerEnabled);
+    EXPECT_EQ(closeTimer().interval(), c.interval_ms);
     EXPECT_FALSE(d.window->visible());
     EXPECT_TRUE(f.settingsDialog) << "OK keeps the dialog loaded";
 }
@@ -166,7 +166,7 @@ TEST_F(SettingsDialog, CancelDiscardsTheDialogAndWritesNothing) {
     tk.click(d.cancelButton);
     EXPECT_FALSE(f.settingsDialog) << "unloaded";
     EXPECT_FALSE(fileExists());
-    EXPECT_FALSE(f.closeTimer.enabled()) << "the gate stopped the timer";
+    EXPECT_FALSE(closeTimer().enabled()) << "the gate stopped the timer";
     writeFile(fullFile());
     EXPECT_EQ(openDialog().messageText.text(), "Good morning\r\nfriend") << "loaded afresh";
 }
@@ -199,7 +199,7 @@ TEST_F(SettingsDialog, ClosingByTheFrameIsLikeCancel) {
     tk.closeByFrame(*d.window);
     EXPECT_FALSE(f.settingsDialog);
     EXPECT_EQ(fileBytes(), before);
-    EXPECT_FALSE(f.closeTimer.enabled());
+    EXPECT_FALSE(closeTimer().enabled());
     EXPECT_FALSE(tk.ended());
 }
 
@@ -258,10 +258,10 @@ class SettingsGate : public SettingsDialog {
 
 TEST_F(SettingsGate, StopsTheTimerFirstEveryTime) {
     writeFile(fullFile());
-    auto& f = start();
-    ASSERT_TRUE(f.closeTimer.enabled());
+    start();
+    ASSERT_TRUE(closeTimer().enabled());
     openDialog();
-    EXPECT_FALSE(f.closeTimer.enabled());
+    EXPECT_FALSE(closeTimer().enabled());
     EXPECT_TRUE(tk.prompts.empty());
 }
 
@@ -290,7 +290,7 @@ TEST_P(SettingsGateAnswer, AdmitsOnlyTheRightPassword) {
     if (!c.opens) {
         EXPECT_EQ(tk.messages, std::vector<std::string>{"That is not the correct password."});
     }
-    EXPECT_FALSE(welcome->closeTimer.enabled());
+    EXPECT_FALSE(closeTimer().enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -338,11 +338,11 @@ TEST_F(SettingsGate, SettingsWhileOpenAsksAgainAndBringsTheSameDialogForward) {
     answer("pw");
     tk.click(*welcome->settingsCommand);
     auto* first = welcome->settingsDialog.get();
-    welcome->closeTimer.setEnabled(true);
+    closeTimer().setEnabled(true);
     answer("pw");
     tk.click(*welcome->settingsCommand);
     EXPECT_EQ(tk.prompts.size(), 2U);
-    EXPECT_FALSE(welcome->closeTimer.enabled());
+    EXPECT_FALSE(closeTimer().enabled());
     EXPECT_EQ(welcome->settingsDialog.get(), first);
     EXPECT_TRUE(first->window->visible());
     EXPECT_EQ(tk.windowsCreated, 2);
@@ -425,7 +425,7 @@ TEST_P(SettingsDialogEndedInABox, WritesAndAppliesNothing) {
     tk.click(*f.aboutCommand);
     auto& d = openDialog();
     tk.click(f.aboutBox->okButton);
-    ASSERT_TRUE(f.closeTimer.enabled()) << "resumed by the about box";
+    ASSERT_TRUE(closeTimer().enabled()) << "resumed by the about box";
 
     tk.type(d.messageText, "new");
     tk.type(d.titleText, "new title");
@@ -433,7 +433,7 @@ TEST_P(SettingsDialogEndedInABox, WritesAndAppliesNothing) {
     tk.inputAnswers = c.answers;
     tk.whileBoxOpen = [&](const std::string& box) {
         if (box == c.box) {
-            tk.tick(f.closeTimer);
+            tk.tick(closeTimer());
         }
     };
     tk.click(d.okButton);
@@ -463,7 +463,7 @@ TEST_F(SettingsDialog, EndedInTheFontChooserAppliesNothing) {
     auto& d = openDialog();
     tk.click(f.aboutBox->okButton);
     tk.fontAnswers.emplace_back(FontChoice{Font{"DejaVu Sans", 30.0F}, 255});
-    tk.whileBoxOpen = [&](const std::string&) { tk.tick(f.closeTimer); };
+    tk.whileBoxOpen = [&](const std::string&) { tk.tick(closeTimer()); };
     tk.click(d.fontButton);
     EXPECT_TRUE(tk.ended());
     EXPECT_EQ(f.message.font(), before);
@@ -559,8 +559,8 @@ TEST_P(SettingsDialogAutoCloseLine, ChoosesAsTheWelcomeWindowDoes) {
     auto lines = fullFile();
     lines[11] = c.value;
     writeFile(lines);
-    auto& f = start();
-    EXPECT_EQ(f.closeTimer.enabled(), c.on) << "welcome window";
+    start();
+    EXPECT_EQ(closeTimer().enabled(), c.on) << "welcome window";
     auto& d = openDialog();
     EXPECT_EQ(d.autoCloseOn.value(), c.on) << "settings dialog";
     EXPECT_EQ(d.autoCloseOff.value(), !c.on) << "settings dialog";
@@ -670,7 +670,7 @@ TEST_F(SettingsDialog, UnwritableFileIsReportedAndTheDialogStaysOpen) {
     EXPECT_EQ(d.messageText.text(), std::string(200, 'x'));
     EXPECT_EQ(fileBytes(), before);
     EXPECT_EQ(f.message.caption(), "Good morning\r\nfriend");
-    EXPECT_FALSE(f.closeTimer.enabled());
+    EXPECT_FALSE(closeTimer().enabled());
     EXPECT_FALSE(tk.ended());
 }
 

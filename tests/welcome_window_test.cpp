@@ -19,12 +19,12 @@ TEST_F(WelcomeWindow, FirstStartShowsTheDesignAndStaysUntilOk) {
     EXPECT_TRUE(f.window->visible());
     EXPECT_EQ(f.message.caption(), designMessage);
     EXPECT_EQ(f.message.font(), designFont);
-    EXPECT_TRUE(f.closeTimer.enabled());
-    EXPECT_EQ(f.closeTimer.interval(), 0);
+    EXPECT_TRUE(closeTimer().enabled());
+    EXPECT_EQ(closeTimer().interval(), 0);
     EXPECT_FALSE(f.usesPassword);
     EXPECT_EQ(f.password, "");
 
-    tk.tick(f.closeTimer);
+    tk.tick(closeTimer());
     EXPECT_FALSE(tk.ended()) << "interval 0 never fires";
     tk.click(f.okButton);
     EXPECT_TRUE(tk.ended());
@@ -39,11 +39,11 @@ TEST_F(WelcomeWindow, AppliesAFullFile) {
     EXPECT_EQ(f.message.caption(), "Good morning\r\nfriend");
     EXPECT_EQ(f.message.font(), (Font{"Courier New", 20.5F, true, false, true, true}));
     EXPECT_EQ(f.message.foreColor(), 255);
-    EXPECT_TRUE(f.closeTimer.enabled());
-    EXPECT_EQ(f.closeTimer.interval(), 2000);
+    EXPECT_TRUE(closeTimer().enabled());
+    EXPECT_EQ(closeTimer().interval(), 2000);
     EXPECT_FALSE(f.usesPassword) << "line 10 is the Boolean False";
 
-    tk.tick(f.closeTimer);
+    tk.tick(closeTimer());
     EXPECT_TRUE(tk.ended());
     EXPECT_EQ(tk.exitStatus, 0);
 }
@@ -52,9 +52,9 @@ TEST_F(WelcomeWindow, AutoCloseOffKeepsTheWindowWhateverTheInterval) {
     auto lines = fullFile();
     lines[11] = "#FALSE#";
     writeFile(lines);
-    auto& f = start();
-    EXPECT_FALSE(f.closeTimer.enabled());
-    tk.tick(f.closeTimer);
+    start();
+    EXPECT_FALSE(closeTimer().enabled());
+    tk.tick(closeTimer());
     EXPECT_FALSE(tk.ended());
 }
 
@@ -68,7 +68,7 @@ TEST_F(WelcomeWindow, PartialFileKeepsTheDesignButRemembersThePassword) {
     EXPECT_EQ(f.window->caption(), "Welcome");
     EXPECT_EQ(f.message.caption(), designMessage);
     EXPECT_EQ(f.message.font(), designFont);
-    EXPECT_EQ(f.closeTimer.interval(), 0);
+    EXPECT_EQ(closeTimer().interval(), 0);
     EXPECT_TRUE(f.usesPassword);
     EXPECT_EQ(f.password, "secret");
 }
@@ -102,8 +102,8 @@ TEST_P(WelcomeWindowFailingValue, EndsTheLoadAtItsStep) {
     EXPECT_EQ(f.message.caption(), "Good morning\r\nfriend");
     EXPECT_EQ(f.message.font(), c.font);
     EXPECT_EQ(f.message.foreColor(), c.color);
-    EXPECT_EQ(f.closeTimer.interval(), 0);
-    tk.tick(f.closeTimer);
+    EXPECT_EQ(closeTimer().interval(), 0);
+    tk.tick(closeTimer());
     EXPECT_FALSE(tk.ended());
 }
 
@@ -136,7 +136,8 @@ TEST_P(WelcomeWindowInterval, IsSecondsTimesAThousandRoundedHalfToEven) {
     lines[12] = std::string("\"") + c.seconds + "\"";
     writeFile(lines);
     tk.separator = c.separator;
-    EXPECT_EQ(start().closeTimer.interval(), c.milliseconds);
+    start();
+    EXPECT_EQ(closeTimer().interval(), c.milliseconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WelcomeWindowInterval,
@@ -179,7 +180,8 @@ TEST_F(OneOffMessage, TakesOnlyTheSavedLookAndTellsHowItEnded) {
               Ending::closed},
              {"frame", [](FakeToolkit& t, forms::WelcomeWindow& f) { t.closeByFrame(*f.window); },
               Ending::closed},
-             {"timeout", [](FakeToolkit& t, forms::WelcomeWindow& f) { t.tick(f.closeTimer); },
+             {"timeout",
+              [](FakeToolkit& t, forms::WelcomeWindow& f) { t.tick(t.timer(*f.window)); },
               Ending::timedOut}};
     for (const auto& [name, end, ending] : ends) {
         FakeToolkit fake; // each end on a program of its own
@@ -190,7 +192,7 @@ TEST_F(OneOffMessage, TakesOnlyTheSavedLookAndTellsHowItEnded) {
         EXPECT_EQ(f.message.caption(), "Backup finished");
         EXPECT_EQ(f.message.font(), (Font{"Courier New", 20.5F, true, false, true, true}));
         EXPECT_EQ(f.message.foreColor(), 255);
-        EXPECT_EQ(f.closeTimer.interval(), 1500);
+        EXPECT_EQ(fake.timer(*f.window).interval(), 1500);
         EXPECT_EQ(f.settingsCommand, nullptr);
         EXPECT_EQ(f.aboutCommand, nullptr);
         end(fake, f);
@@ -215,7 +217,7 @@ TEST_F(OneOffMessage, OptionsOverTheSavedLookAndNoTimeoutNeverEnds) {
     EXPECT_EQ(f.window->caption(), "Script");
     EXPECT_EQ(f.message.font(), (Font{"DejaVu Sans", 30, true, false, true, true}));
     EXPECT_EQ(f.message.foreColor(), 0xFF901E);
-    tk.tick(f.closeTimer);
+    tk.tick(closeTimer());
     EXPECT_FALSE(tk.ended());
 }
 

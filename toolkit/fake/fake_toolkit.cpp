@@ -179,7 +179,7 @@ class FakeWindow : public Window, public Form {
         return own<FakeMenuCommand>();
     }
     Timer& addTimer(bool enabled, int interval) override {
-        return own<FakeTimer>(enabled, interval);
+        return *timers.emplace_back(&own<FakeTimer>(enabled, interval));
     }
 
     void stopTimers() override {}
@@ -195,6 +195,7 @@ class FakeWindow : public Window, public Form {
 
     Handler frameClose;
     FakeCommandButton* cancelButton = nullptr;
+    std::vector<FakeTimer*> timers; // in the order they were added
     const bool escapeCloses;
 
   private:
@@ -348,6 +349,14 @@ void FakeToolkit::tick(Timer& timer) {
     if (timer.enabled() && timer.interval() > 0) {
         play(static_cast<FakeTimer&>(timer).tick());
     }
+}
+
+Timer& FakeToolkit::timer(Window& window, std::size_t index) {
+    const auto& timers = static_cast<FakeWindow&>(window).timers;
+    if (index >= timers.size()) {
+        throw std::logic_error("the window has no such timer");
+    }
+    return *timers[index];
 }
 
 void FakeToolkit::closeByFrame(Window& window) {

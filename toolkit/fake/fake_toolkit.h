@@ -7,6 +7,7 @@
 #include "toolkit/backend.h"
 #include "toolkit/toolkit.h"
 
+#include <cstddef>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -48,6 +49,8 @@ class FakeToolkit : public Toolkit {
     void click(OptionButton& option);
     void type(TextBox& box, const std::string& text);
     void tick(Timer& timer); // one interval passing; fires only when it would
+    // A window's timers, which a form keeps to itself, in the order added.
+    Timer& timer(Window& window, std::size_t index = 0);
     void closeByFrame(Window& window);
     // Escape: the window's cancel button, else its frame when it closes so.
     void pressEscape(Window& window);
