@@ -5,6 +5,8 @@
 #include <QSet>
 #include <algorithm>
 #include <fontconfig/fontconfig.h>
+#include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -86,6 +88,128 @@ const char* genericFamily(QFont::StyleHint hint) {
     }
 }
 
+using FcText = const FcChar8*;
+
+FcText fcText(const char* text) {
+    return reinterpret_cast<FcText>(text);
+}
+
+// A family name as fontconfig compares family names, blanks and case aside:
+// names that fontconfig takes for the same have the same key. Names in ASCII,
+// nearly all of them, are folded here, without allocating for each font.
+void familyKey(FcText name, std::string& key) {
+    key.assign(reinterpret_cast<const char*>(name));
+    std::erase(key, ' ');
+    bool ascii = true;
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c + ('a' - 'A'));
+        }
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    }
+    if (!ascii) {
+        if (FcChar8* folded = FcStrDowncase(fcText(key.c_str()))) {
+            key = reinterpret_cast<const char*>(folded);
+            FcStrFree(folded);
+        }
+    }
+}
+
+std::string familyKey(FcText name) {
+    std::string key;
+    familyKey(name, key);
+    return key;
+}
+
+// Whether fontconfig's matching takes `a` and `b` for the same family: its
+// comparison also tells names apart by their first bytes (blanks aside).
+bool sameFamily(FcText a, FcText b) {
+    const auto lower = [](FcChar8 c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    if (lower(*a) != lower(*b) && *a != ' ' && *b != ' ') {
+        return false;
+    }
+    return familyKey(a) == familyKey(b);
+}
+
+// What fontconfig ranks above the family when it matches; a font that does
+// not have the requested value is not ranked down for it.
+constexpr const char* aboveFamily[] = {
+    FC_FILE,         FC_FONTFORMAT, FC_VARIABLE, FC_SCALABLE, FC_COLOR, FC_FOUNDRY, FC_CHARSET,
+#ifdef FC_FONT_WRAPPER
+    FC_FONT_WRAPPER,
+#endif
+};
+
+// FcFontMatch ranks every installed font, thousands on a designer's desktop,
+// to find that of the first family it can draw. Ranking only the fonts of the
+// families the pattern lists gives the same font whenever that font is of a
+// family the pattern requires (not one it merely prefers, such as those of a
+// generic family) and nothing ranked above the family sets it back: every
+// other font is ranked below it. Otherwise, nothing.
+FcPattern* matchAmongListedFamilies(FcPattern* pattern) {
+    std::unordered_set<std::string> listed;
+    std::vector<FcText> required;
+    FcValue value;
+    FcValueBinding binding = FcValueBindingWeak;
+    for (int i = 0;
+         FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i) {
+        if (value.type == FcTypeString) {
+            listed.insert(familyKey(value.u.s));
+            if (binding != FcValueBindingWeak) {
+                required.push_back(value.u.s);
+            }
+        }
+    }
+    if (required.empty()) {
+        return nullptr;
+    }
+    FcFontSet* candidates = FcFontSetCreate();
+    if (candidates == nullptr) {
+        return nullptr;
+    }
+    std::string key;
+    for (const FcSetName set : {FcSetSystem, FcSetApplication}) {
+        const FcFontSet* fonts = FcConfigGetFonts(nullptr, set);
+        for (int f = 0; fonts != nullptr && f < fonts->nfont; ++f) {
+            FcChar8* name = nullptr;
+            for (int i = 0;
+                 FcPatternGetString(fonts->fonts[f], FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+                if (listed.contains(familyKey(name))) {
+                    FcPatternReference(fonts->fonts[f]);
+                    FcFontSetAdd(candidates, fonts->fonts[f]);
+                    break;
+                }
+            }
+        }
+    }
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontSetMatch(nullptr, &candidates, 1, pattern, &result);
+    FcFontSetDestroy(candidates);
+    if (match == nullptr) {
+        return nullptr;
+    }
+    bool ranksFirst = false;
+    FcChar8* name = nullptr;
+    for (int i = 0; !ranksFirst && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch;
+         ++i) {
+        ranksFirst = std::any_of(required.begin(), required.end(),
+                                 [name](FcText wanted) { return sameFamily(name, wanted); });
+    }
+    for (const char* object : aboveFamily) {
+        FcValue wanted;
+        FcValue got;
+        if (ranksFirst && FcPatternGet(pattern, object, 0, &wanted) == FcResultMatch) {
+            ranksFirst = FcPatternGet(match, object, 0, &got) == FcResultMatch &&
+                         FcValueEqual(wanted, got) == FcTrue;
+        }
+    }
+    if (!ranksFirst) {
+        FcPatternDestroy(match);
+        return nullptr;
+    }
+    return match;
+}
+
 // The family fontconfig matches first for `family`, or `family` itself when
 // that is one of the matched font's names (it is installed) or nothing
 // matched.
@@ -95,17 +219,20 @@ QString fontconfigMatch(const QString& family, QFont::StyleHint hint) {
         return family;
     }
     const QByteArray name = family.toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcPatternAddString(pattern, FC_FAMILY, fcText(name.constData()));
     if (const char* generic = genericFamily(hint)) {
         FcValue value;
         value.type = FcTypeString;
-        value.u.s = reinterpret_cast<const FcChar8*>(generic);
+        value.u.s = fcText(generic);
         FcPatternAddWeak(pattern, FC_FAMILY, value, FcTrue);
     }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = matchAmongListedFamilies(pattern);
+    if (match == nullptr) {
+        FcResult result = FcResultNoMatch;
+        match = FcFontMatch(nullptr, pattern, &result);
+    }
     FcPatternDestroy(pattern);
     QString drawn = family;
     if (match != nullptr) {

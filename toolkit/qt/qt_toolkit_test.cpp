@@ -473,6 +473,10 @@ TEST(QtToolkit, FamilyNotInstalledDrawnInQtsOwnStandInAndInstalledOneKept) {
         const char* family;
         QFont::StyleHint hint;
     } missing[] = {{"Jester", QFont::Serif},
+                   // Names that fontconfig's configuration maps to metric-compatible families.
+                   {"Times New Roman", QFont::Serif},
+                   {"Arial", QFont::SansSerif},
+                   {"courier  new", QFont::Monospace},
                    {"Tarvelin Sans Missing", QFont::SansSerif},
                    {"Tarvelin Mono Missing", QFont::Monospace},
                    {"Tarvelin Script Missing", QFont::Cursive}};
