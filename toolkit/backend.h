@@ -2,7 +2,7 @@
 // (ended or not, with which exit status, how an event's handler runs and how
 // a failure ends the program), a window's tab order and first focus, a
 // label's font and colour, a check box's values, a timer's switch and
-// interval and the font dialog's answer. A backend derives from these and
+// interval, a menu command's handler and the font dialog's answer. A backend derives from these and
 // only does what its platform does differently.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -235,20 +236,26 @@ template <class Control> class Focus {
     bool shown_ = false;
 };
 
-// The font dialog: shows the backend's chooser, opening on its values, and
-// keeps the choice; nothing after the program has ended.
+// The font dialog: shows the backend's chooser, opening on the dialog's
+// values, and keeps the choice; nothing after the program has ended.
 struct FontChoice {
     Font font;
     Color color = black;
 };
 
-class FontDialogBase : public FontDialog {
+class FontDialogImpl final : public FontDialog {
   public:
+    // The user's choice, or none on Cancel.
+    using Chooser = std::function<std::optional<FontChoice>(const FontDialog& opening)>;
+
+    FontDialogImpl(const Running& running, Chooser choose)
+        : running_(running), choose_(std::move(choose)) {}
+
     void showFont() override {
         if (running_.ended()) {
             return;
         }
-        const std::optional<FontChoice> choice = choose();
+        const std::optional<FontChoice> choice = choose_(*this);
         if (choice && !running_.ended()) {
             font = choice->font;
             color = choice->color;
@@ -257,13 +264,27 @@ class FontDialogBase : public FontDialog {
         }
     }
 
-  protected:
-    explicit FontDialogBase(const Running& running) : running_(running) {}
-    // The user's choice, or none on Cancel.
-    virtual std::optional<FontChoice> choose() = 0;
-
   private:
     const Running& running_;
+    Chooser choose_;
+};
+
+// Anything a window owns and destroys with itself.
+struct Part {
+    virtual ~Part() = default;
+};
+
+// A command on a window's menu bar: the backend calls chosen() when the user
+// chooses it.
+class MenuCommandImpl final : public MenuCommand, public Part {
+  public:
+    explicit MenuCommandImpl(Running& running) : running_(running) {}
+    void onClick(Handler handler) override { click_ = std::move(handler); }
+    void chosen() { running_.dispatch(click_); }
+
+  private:
+    Running& running_;
+    Handler click_;
 };
 
 // Runs an event's handler; a failure it does not catch goes to `fail` with

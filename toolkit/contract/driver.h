@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace toolkit::contract {
@@ -33,6 +34,30 @@ class Driver {
     virtual std::vector<std::string> boxesShown() const = 0;
     // Whether time passes as on a real screen (the fake's does not).
     virtual bool realTime() const { return true; }
+};
+
+// A driver with a toolkit of its own, a `Tk`, whose run() runs the event
+// loop as the backend's program does.
+template <class Tk> class DriverFor : public Driver {
+  public:
+    Toolkit& toolkit() final { return tk_; }
+    std::optional<int> run(std::chrono::milliseconds limit) final {
+        limitLoop(limit);
+        const int status = tk_.run();
+        unlimitLoop();
+        return tk_.ended() ? std::optional<int>(status) : std::nullopt;
+    }
+
+  protected:
+    template <class... Args>
+    explicit DriverFor(Args&&... args) : tk_(std::forward<Args>(args)...) {}
+    // The event loop ends, the program going on, once `limit` has passed,
+    // until unlimitLoop(). A loop that ends once it has nothing left to run
+    // (the fake's) needs no limit.
+    virtual void limitLoop(std::chrono::milliseconds /*limit*/) {}
+    virtual void unlimitLoop() {}
+
+    Tk tk_;
 };
 
 // The backend's driver, with a toolkit of its own.

@@ -7,23 +7,15 @@ namespace toolkit::contract {
 
 namespace {
 
-class FakeDriver final : public Driver {
+class FakeDriver final : public DriverFor<fake::FakeToolkit> {
   public:
-    Toolkit& toolkit() override { return tk_; }
     void click(CommandButton& button) override { tk_.click(button); }
     void click(OptionButton& option) override { tk_.click(option); }
     void typeAtEnd(TextBox& box, const std::string& text) override {
         tk_.type(box, box.text() + text);
     }
-    std::optional<int> run(std::chrono::milliseconds /*limit*/) override {
-        const int status = tk_.run();
-        return tk_.ended() ? std::optional<int>(status) : std::nullopt;
-    }
     std::vector<std::string> boxesShown() const override { return tk_.messages; }
     bool realTime() const override { return false; }
-
-  private:
-    fake::FakeToolkit tk_;
 };
 
 } // namespace

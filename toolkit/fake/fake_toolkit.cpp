@@ -225,28 +225,6 @@ template <class Base> void FakeControl<Base>::setFocus() {
     window_.focus(*this);
 }
 
-class FakeFontDialog : public FontDialogBase {
-  public:
-    FakeFontDialog(FakeToolkit& tk, const toolkit::Running& running)
-        : FontDialogBase(running), tk_(tk) {}
-
-  private:
-    std::optional<FontChoice> choose() override {
-        ++tk_.fontDialogsShown; // never after the end: FontDialogBase returns at once
-        if (!tk_.boxOpen("Font")) {
-            return std::nullopt;
-        }
-        if (tk_.fontAnswers.empty()) {
-            throw std::logic_error("the font chooser was shown with no answer queued");
-        }
-        auto answer = tk_.fontAnswers.front();
-        tk_.fontAnswers.pop_front();
-        return answer;
-    }
-
-    FakeToolkit& tk_;
-};
-
 } // namespace
 
 FakeToolkit::FakeToolkit() : running_(std::make_unique<Running>(*this)) {}
@@ -262,7 +240,18 @@ std::unique_ptr<Window> FakeToolkit::createWindow(const WindowDesign& design) {
 }
 
 std::unique_ptr<FontDialog> FakeToolkit::createFontDialog() {
-    return std::make_unique<FakeFontDialog>(*this, *running_);
+    return std::make_unique<FontDialogImpl>(*running_, [this](const FontDialog& /*opening*/) {
+        ++fontDialogsShown; // never after the end: FontDialogImpl returns at once
+        std::optional<FontChoice> answer;
+        if (boxOpen("Font")) {
+            if (fontAnswers.empty()) {
+                throw std::logic_error("the font chooser was shown with no answer queued");
+            }
+            answer = fontAnswers.front();
+            fontAnswers.pop_front();
+        }
+        return answer;
+    });
 }
 
 bool FakeToolkit::boxOpen(const std::string& box) {

@@ -17,9 +17,11 @@ namespace toolkit::contract {
 
 namespace {
 
-class QtDriver final : public Driver {
+class QtDriver final : public DriverFor<qt::QtToolkit> {
   public:
     QtDriver() {
+        timeUp_.setSingleShot(true);
+        QObject::connect(&timeUp_, &QTimer::timeout, [] { QCoreApplication::exit(notEnded); });
         answer_.setInterval(5);
         QObject::connect(&answer_, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -30,7 +32,6 @@ class QtDriver final : public Driver {
         answer_.start();
     }
 
-    Toolkit& toolkit() override { return tk_; }
     void click(CommandButton& button) override { press(button); }
     void click(OptionButton& option) override { press(option); }
     void typeAtEnd(TextBox& box, const std::string& text) override {
@@ -42,24 +43,19 @@ class QtDriver final : public Driver {
         }
         QTest::keyClicks(widget, QString::fromStdString(text));
     }
-    std::optional<int> run(std::chrono::milliseconds limit) override {
-        QTimer timeUp;
-        timeUp.setSingleShot(true);
-        QObject::connect(&timeUp, &QTimer::timeout, [] { QCoreApplication::exit(notEnded); });
-        timeUp.start(limit);
-        const int status = tk_.run();
-        return tk_.ended() ? std::optional<int>(status) : std::nullopt;
-    }
     std::vector<std::string> boxesShown() const override { return boxes_; }
 
   private:
     static constexpr int notEnded = -1;
 
+    void limitLoop(std::chrono::milliseconds limit) override { timeUp_.start(limit); }
+    void unlimitLoop() override { timeUp_.stop(); }
+
     template <class T> static void press(T& control) {
         static_cast<QAbstractButton*>(qt::widgetOf(control))->click();
     }
 
-    qt::QtToolkit tk_;
+    QTimer timeUp_;
     QTimer answer_;
     std::vector<std::string> boxes_;
 };

@@ -7,30 +7,23 @@ namespace toolkit::qt {
 
 namespace {
 
-class FontDialogImpl final : public FontDialogBase {
-  public:
-    explicit FontDialogImpl(std::shared_ptr<Core> core)
-        : FontDialogBase(*core), core_(std::move(core)) {}
-
-  private:
-    std::optional<FontChoice> choose() override {
-        QPointer<FontChooser> chooser = new OnMainMonitor<FontChooser>(
-            *core_, font, color, (flags & effects) != 0, Core::dialogParent());
-        std::optional<FontChoice> choice;
-        if (chooser->exec() == QDialog::Accepted && chooser != nullptr) {
-            choice = FontChoice{chooser->chosenFont(), chooser->chosenColor()};
-        }
-        delete chooser.data();
-        return choice;
+std::optional<FontChoice> chooseFont(Core& core, const FontDialog& opening) {
+    QPointer<FontChooser> chooser = new OnMainMonitor<FontChooser>(
+        core, opening.font, opening.color, (opening.flags & FontDialog::effects) != 0,
+        Core::dialogParent());
+    std::optional<FontChoice> choice;
+    if (chooser->exec() == QDialog::Accepted && chooser != nullptr) {
+        choice = FontChoice{chooser->chosenFont(), chooser->chosenColor()};
     }
-
-    std::shared_ptr<Core> core_;
-};
+    delete chooser.data();
+    return choice;
+}
 
 } // namespace
 
 std::unique_ptr<FontDialog> QtToolkit::createFontDialog() {
-    return std::make_unique<FontDialogImpl>(core_);
+    return std::make_unique<FontDialogImpl>(
+        *core_, [core = core_](const FontDialog& opening) { return chooseFont(*core, opening); });
 }
 
 } // namespace toolkit::qt

@@ -6,24 +6,11 @@
 
 namespace toolkit::qt {
 
-namespace {
-
-class MenuCommandImpl final : public MenuCommand, public Part {
-  public:
-    MenuCommandImpl(WindowImpl& window, const std::string& caption) {
-        QObject::connect(window.addMenuAction(caption), &QAction::triggered, window.guard(),
-                         [this, &window] { window.core().dispatch(click_); });
-    }
-    void onClick(Handler handler) override { click_ = std::move(handler); }
-
-  private:
-    Handler click_;
-};
-
-} // namespace
-
 MenuCommand& WindowImpl::addMenuCommand(const std::string& caption) {
-    return keep(std::make_unique<MenuCommandImpl>(*this, caption));
+    auto& command = keep(std::make_unique<MenuCommandImpl>(core()));
+    QObject::connect(addMenuAction(caption), &QAction::triggered, guard(),
+                     [&command] { command.chosen(); });
+    return command;
 }
 
 } // namespace toolkit::qt

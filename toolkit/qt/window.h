@@ -53,11 +53,6 @@ struct QtToolkit::Core : Running {
 };
 using Core = QtToolkit::Core;
 
-// Anything a window owns and destroys with itself.
-struct Part {
-    virtual ~Part() = default;
-};
-
 class FormWidget;
 
 class WindowImpl : public Window, public Native, public Form {

@@ -13,9 +13,9 @@ namespace {
 class Win32Driver;
 Win32Driver* current = nullptr; // for the thread's timer procedures
 
-class Win32Driver final : public Driver {
+class Win32Driver final : public DriverFor<win32::Win32Toolkit> {
   public:
-    Win32Driver() : tk_(GetModuleHandleW(nullptr)) {
+    Win32Driver() : DriverFor(GetModuleHandleW(nullptr)) {
         current = this;
         answer_ = SetTimer(nullptr, 0, 10, &Win32Driver::answerBoxes);
     }
@@ -26,7 +26,6 @@ class Win32Driver final : public Driver {
     Win32Driver(const Win32Driver&) = delete;
     Win32Driver& operator=(const Win32Driver&) = delete;
 
-    Toolkit& toolkit() override { return tk_; }
     void click(CommandButton& button) override { press(button); }
     void click(OptionButton& option) override { press(option); }
     void typeAtEnd(TextBox& box, const std::string& text) override {
@@ -39,18 +38,16 @@ class Win32Driver final : public Driver {
             SendMessageW(edit, WM_CHAR, unit, 1);
         }
     }
-    std::optional<int> run(std::chrono::milliseconds limit) override {
-        const UINT_PTR timeUp =
-            SetTimer(nullptr, 0, static_cast<UINT>(limit.count()), &Win32Driver::timeUp);
-        const int status = tk_.run();
-        KillTimer(nullptr, timeUp);
-        return tk_.ended() ? std::optional<int>(status) : std::nullopt;
-    }
     std::vector<std::string> boxesShown() const override { return boxes_; }
 
   private:
     static constexpr int notEnded = -1;
     static constexpr int messageTextId = 0xFFFF; // the text of a message box
+
+    void limitLoop(std::chrono::milliseconds limit) override {
+        timeUp_ = SetTimer(nullptr, 0, static_cast<UINT>(limit.count()), &Win32Driver::timeUp);
+    }
+    void unlimitLoop() override { KillTimer(nullptr, timeUp_); }
 
     template <class T> static void press(T& control) {
         SendMessageW(dynamic_cast<win32::Child&>(control).hwnd(), BM_CLICK, 0, 0);
@@ -80,8 +77,8 @@ class Win32Driver final : public Driver {
         return FALSE;
     }
 
-    win32::Win32Toolkit tk_;
     UINT_PTR answer_ = 0;
+    UINT_PTR timeUp_ = 0;
     HWND answered_ = nullptr;
     std::vector<std::string> boxes_;
 };

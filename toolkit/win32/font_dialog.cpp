@@ -8,66 +8,60 @@ namespace toolkit::win32 {
 
 namespace {
 
-class FontDialogImpl final : public FontDialogBase {
-  public:
-    explicit FontDialogImpl(std::shared_ptr<Core> core)
-        : FontDialogBase(*core), core_(std::move(core)) {}
+std::optional<FontChoice> chooseFont(Core& core, const FontDialog& opening) {
+    const Font& font = opening.font;
+    const bool effects = (opening.flags & FontDialog::effects) != 0;
+    // ChooseFontW turns heights into points with the screen's DPI.
+    HDC screen = GetDC(nullptr);
+    const UINT dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(nullptr, screen);
 
-  private:
-    std::optional<FontChoice> choose() override {
-        // ChooseFontW turns heights into points with the screen's DPI.
-        HDC screen = GetDC(nullptr);
-        const UINT dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
-        ReleaseDC(nullptr, screen);
+    LOGFONTW lf{};
+    lf.lfHeight = fontHeight(font.size > 0 ? font.size : 8.0F, dpi);
+    lf.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = font.italic ? TRUE : FALSE;
+    lf.lfUnderline = font.underline ? TRUE : FALSE;
+    lf.lfStrikeOut = font.strikethru ? TRUE : FALSE;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    const std::wstring face = toUtf16(font.name).substr(0, LF_FACESIZE - 1);
+    face.copy(lf.lfFaceName, face.size());
+    const LONG openingHeight = lf.lfHeight;
 
-        LOGFONTW lf{};
-        lf.lfHeight = fontHeight(font.size > 0 ? font.size : 8.0F, dpi);
-        lf.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
-        lf.lfItalic = font.italic ? TRUE : FALSE;
-        lf.lfUnderline = font.underline ? TRUE : FALSE;
-        lf.lfStrikeOut = font.strikethru ? TRUE : FALSE;
-        lf.lfCharSet = DEFAULT_CHARSET;
-        const std::wstring face = toUtf16(font.name).substr(0, LF_FACESIZE - 1);
-        face.copy(lf.lfFaceName, face.size());
-        const LONG openingHeight = lf.lfHeight;
-
-        CHOOSEFONTW choose{};
-        choose.lStructSize = sizeof choose;
-        choose.hwndOwner = core_->dialogOwner();
-        choose.lpLogFont = &lf;
-        choose.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_NOSCRIPTSEL;
-        if ((flags & effects) != 0) {
-            choose.Flags |= CF_EFFECTS;
-            choose.rgbColors = toColorRef(color);
-        }
-        const BoxOnMainMonitor centred(*core_);
-        if (!ChooseFontW(&choose)) {
-            return std::nullopt;
-        }
-        FontChoice chosen{font, color};
-        chosen.font.name = toUtf8(lf.lfFaceName);
-        // An unchanged height keeps the exact size it came from (14.25 is
-        // shown as 14).
-        if (lf.lfHeight != openingHeight || !(font.size > 0)) {
-            chosen.font.size = static_cast<float>(choose.iPointSize) / 10.0F;
-        }
-        chosen.font.bold = lf.lfWeight >= FW_SEMIBOLD;
-        chosen.font.italic = lf.lfItalic != 0;
-        if ((flags & effects) != 0) {
-            chosen.font.underline = lf.lfUnderline != 0;
-            chosen.font.strikethru = lf.lfStrikeOut != 0;
-            chosen.color = static_cast<Color>(choose.rgbColors);
-        }
-        return chosen;
+    CHOOSEFONTW choose{};
+    choose.lStructSize = sizeof choose;
+    choose.hwndOwner = core.dialogOwner();
+    choose.lpLogFont = &lf;
+    choose.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_NOSCRIPTSEL;
+    if (effects) {
+        choose.Flags |= CF_EFFECTS;
+        choose.rgbColors = toColorRef(opening.color);
     }
-
-    std::shared_ptr<Core> core_;
-};
+    const BoxOnMainMonitor centred(core);
+    if (!ChooseFontW(&choose)) {
+        return std::nullopt;
+    }
+    FontChoice chosen{font, opening.color};
+    chosen.font.name = toUtf8(lf.lfFaceName);
+    // An unchanged height keeps the exact size it came from (14.25 is
+    // shown as 14).
+    if (lf.lfHeight != openingHeight || !(font.size > 0)) {
+        chosen.font.size = static_cast<float>(choose.iPointSize) / 10.0F;
+    }
+    chosen.font.bold = lf.lfWeight >= FW_SEMIBOLD;
+    chosen.font.italic = lf.lfItalic != 0;
+    if (effects) {
+        chosen.font.underline = lf.lfUnderline != 0;
+        chosen.font.strikethru = lf.lfStrikeOut != 0;
+        chosen.color = static_cast<Color>(choose.rgbColors);
+    }
+    return chosen;
+}
 
 } // namespace
 
 std::unique_ptr<FontDialog> Win32Toolkit::createFontDialog() {
-    return std::make_unique<FontDialogImpl>(core_);
+    return std::make_unique<FontDialogImpl>(
+        *core_, [core = core_](const FontDialog& opening) { return chooseFont(*core, opening); });
 }
 
 } // namespace toolkit::win32

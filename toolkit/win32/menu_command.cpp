@@ -4,23 +4,10 @@
 
 namespace toolkit::win32 {
 
-namespace {
-
-class MenuCommandImpl final : public MenuCommand, public Part {
-  public:
-    MenuCommandImpl(WindowImpl& window, const std::string& caption) {
-        window.addMenuItem(caption, [this, &window] { window.core().dispatch(click_); });
-    }
-    void onClick(Handler handler) override { click_ = std::move(handler); }
-
-  private:
-    Handler click_;
-};
-
-} // namespace
-
 MenuCommand& WindowImpl::addMenuCommand(const std::string& caption) {
-    return keep(std::make_unique<MenuCommandImpl>(*this, caption));
+    auto& command = keep(std::make_unique<MenuCommandImpl>(core()));
+    addMenuItem(caption, [&command] { command.chosen(); });
+    return command;
 }
 
 } // namespace toolkit::win32

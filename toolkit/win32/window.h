@@ -75,11 +75,6 @@ std::optional<LOGFONTW> messageFont(UINT dpi);
 // 0x00BBGGRR as a COLORREF; any other value is the system's button text.
 COLORREF toColorRef(Color color);
 
-// Anything a window owns and destroys with itself.
-struct Part {
-    virtual ~Part() = default;
-};
-
 // A child window (control) of a form at a place in twips.
 class Child : public Part {
   public:
