@@ -2,8 +2,9 @@
 // (ended or not, with which exit status, how an event's handler runs and how
 // a failure ends the program), a window's tab order and first focus, a
 // label's font and colour, a check box's values, a timer's switch and
-// interval, a menu command's handler and the font dialog's answer. A backend derives from these and
-// only does what its platform does differently.
+// interval, a menu command's handler and the font dialog's answer. A
+// backend derives from these and only does what its platform does
+// differently.
 #pragma once
 
 #include "toolkit/toolkit.h"

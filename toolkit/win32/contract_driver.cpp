@@ -4,8 +4,6 @@
 #include "toolkit/contract/driver.h"
 #include "toolkit/win32/window.h"
 
-#include <gtest/gtest.h>
-
 namespace toolkit::contract {
 
 namespace {
@@ -90,8 +88,3 @@ std::unique_ptr<Driver> makeDriver() {
 }
 
 } // namespace toolkit::contract
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
