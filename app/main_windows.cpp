@@ -2,6 +2,7 @@
 // welcome window as the settings file says, or with a one-off message, and
 // waits for the user or its close timer. The Windows program.
 #include "app/command_line.h"
+#include "app/windows_arguments.h"
 #include "forms/welcome_window.h"
 #include "platform/windows_text.h"
 #include "toolkit/win32/win32_toolkit.h"
@@ -9,19 +10,17 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 
 namespace {
 
-// The arguments after the program's name, as UTF-16 gave them.
+// The arguments after the program's name, as UTF-16 gave them. Split here
+// rather than by shell32, which would be loaded at every start for it.
 std::vector<std::string> commandLineArguments() {
-    int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    const std::vector<std::wstring> argv = app::splitWindowsCommandLine(GetCommandLineW());
     std::vector<std::string> arguments;
-    for (int i = 1; wide != nullptr && i < count; ++i) {
-        arguments.push_back(platform::toUtf8(wide[i]));
+    for (std::size_t i = 1; i < argv.size(); ++i) {
+        arguments.push_back(platform::toUtf8(argv[i]));
     }
-    LocalFree(static_cast<HLOCAL>(wide));
     return arguments;
 }
 

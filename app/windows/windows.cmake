@@ -34,8 +34,8 @@ target_link_options(tarvelin PRIVATE -municode)
 
 # DLLs the first window does not need are loaded at their first call, not
 # at every start: comdlg32 serves only the font chooser, advapi32 only the
-# random salt of a new password, shell32 the command line's splitting and the
-# search for the application data folder when %APPDATA% is unset.
+# random salt of a new password, shell32 only the search for the application
+# data folder when %APPDATA% is unset.
 # tarvelin.exe links delay-loading import libraries, made here from the
 # toolchain's own with every function they name, in a folder searched before
 # the toolchain's; the helper that loads them comes with mingw-w64's run time.

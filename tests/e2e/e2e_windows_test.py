@@ -6,6 +6,7 @@ command line's answers.
 Usage: e2e_windows_test.py TARVELIN_EXE [unittest names...]
 """
 
+import re
 import subprocess
 import sys
 import time
@@ -121,7 +122,8 @@ class FontChooser(WindowsTest):
 
 class CommandLine(WindowsTest):
     """What a script sees of tarvelin.exe, a windowed program: its answers on
-    the handles the script redirected, and the statuses."""
+    the handles the script redirected, the statuses, and its arguments split
+    as Windows splits them, without loading shell32 for it."""
 
     def run_program(self, *args):
         return subprocess.run([harness.WINE_RUN, PROGRAM, *args], env=self.s.env,
@@ -138,6 +140,23 @@ class CommandLine(WindowsTest):
         out = self.run_program("--message", "hi", "--timeout", "soon")
         self.assertEqual((out.returncode, out.stdout), (2, b""))
         self.assertTrue(out.stderr.startswith(b"tarvelin.exe: --timeout takes"), out.stderr)
+
+    def test_starts_without_shell32_and_takes_quoted_arguments_whole(self):
+        # Wine's loader names each DLL a process loads. An empty title, quotes
+        # and backslashes in the message: split wrongly, the options after
+        # them would be a mistake (status 2), not the timeout's status 5.
+        env = dict(self.s.env, WINEDEBUG="+pid,+loaddll")
+        out = subprocess.run([harness.WINE_RUN, PROGRAM, "--message", 'Say "hi" \\ to C:\\a b\\',
+                              "--title", "", "--timeout", "1"],
+                             env=env, capture_output=True, timeout=120)
+        self.assertEqual(out.returncode, 5, out.stderr[-2000:])
+        loads = re.findall(r"^([0-9a-f]+):[0-9a-f]+:trace:loaddll:\w+ Loaded L\"([^\"]+)\"",
+                           out.stderr.decode(errors="replace"), re.M)
+        program = {pid for pid, dll in loads if dll.lower().endswith("\\tarvelin.exe")}
+        self.assertEqual(len(program), 1, loads)
+        own = {dll.lower().rsplit("\\", 1)[-1] for pid, dll in loads if pid in program}
+        self.assertIn("user32.dll", own)
+        self.assertNotIn("shell32.dll", own)
 
 
 if __name__ == "__main__":
