@@ -38,6 +38,13 @@ std::string mebibyte() {
     return text;
 }
 
+// A word too long to wrap cheaply, with a non-BMP character across the
+// 1024th UTF-16 unit and line breaks of each kind.
+std::string longWord() {
+    return std::string(1023, 'x') + "\U0001F600" + std::string(3000, 'y') + "\n" +
+           std::string(2000, 'z') + "\r\n\r" + std::string(1500, 'w');
+}
+
 const std::vector<Sample>& samples() {
     static const std::vector<Sample> all = {
         {"Empty", ""},
@@ -50,6 +57,7 @@ const std::vector<Sample>& samples() {
         {"Tab", "name\tvalue"},
         {"NonBmp", "smile \U0001F600 clef \U0001D11E"},
         {"RightToLeft", "\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 abc"},
+        {"LongWord", longWord()},
         {"OneMebibyte", mebibyte()},
     };
     return all;
@@ -99,7 +107,7 @@ TEST_P(Typing, ChangesOnlyWhatWasTyped) {
 INSTANTIATE_TEST_SUITE_P(Table, Typing, ::testing::ValuesIn([] {
                              std::vector<Sample> short_;
                              for (const Sample& sample : samples()) {
-                                 if (sample.text.size() < 1000) {
+                                 if (sample.text.size() < 10000) {
                                      short_.push_back(sample);
                                  }
                              }

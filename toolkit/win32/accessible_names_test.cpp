@@ -49,6 +49,38 @@ TEST(Win32AccessibleNames, AFieldIsNamedByItsLabelWhateverTheTabOrder) {
     EXPECT_EQ(nameOf(title), "Title text:");
 }
 
+// A text too long to wrap quickly shows unwrapped, in a box made again in
+// the same place; it is still named by its label, and wraps again when the
+// text is ordinary.
+TEST(Win32AccessibleNames, AMessageBoxMadeAgainForALongLineKeepsItsName) {
+    win32::Win32Toolkit tk(GetModuleHandleW(nullptr));
+    auto window = tk.createWindow({"Names", 4800, 3600});
+    window->addLabel(
+        {.caption = "Type message text here:", .place = {120, 0, 3000, 255}, .tabIndex = 1});
+    auto& message = window->addTextBox({.place = {120, 300, 3000, 900},
+                                        .tabIndex = 0,
+                                        .multiLine = true,
+                                        .accessibleName = "Type message text here:"});
+    window->show();
+    message.setFocus();
+    const auto wraps = [&] {
+        const HWND box = dynamic_cast<win32::Child&>(message).hwnd();
+        return (GetWindowLongPtrW(box, GWL_STYLE) & ES_AUTOHSCROLL) == 0;
+    };
+    EXPECT_TRUE(wraps());
+
+    const std::string word(64 * 1024, 'x');
+    message.setText(word);
+    EXPECT_FALSE(wraps());
+    EXPECT_TRUE(message.text() == word);
+    EXPECT_EQ(nameOf(message), "Type message text here:");
+    EXPECT_EQ(GetFocus(), dynamic_cast<win32::Child&>(message).hwnd());
+
+    message.setText("Hello");
+    EXPECT_TRUE(wraps());
+    EXPECT_EQ(nameOf(message), "Type message text here:");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -345,6 +345,19 @@ void WindowImpl::adoptChild(std::unique_ptr<Child> child, int tabIndex) {
     putLabelsBeforeFields();
 }
 
+void WindowImpl::replaceChild(HWND old, Child& child) {
+    children_.erase(old);
+    children_[child.hwnd()] = &child;
+    for (auto& [field, name] : namedFields_) {
+        if (field == old) {
+            field = child.hwnd();
+        }
+    }
+    if (lastFocus_ == old) {
+        lastFocus_ = child.hwnd();
+    }
+}
+
 void WindowImpl::putLabelsBeforeFields() {
     for (const auto& [field, name] : namedFields_) {
         for (const auto& [label, caption] : labels_) {

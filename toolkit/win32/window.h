@@ -155,6 +155,9 @@ class WindowImpl : public Window, public Form {
     // window's children: a label whose caption is a field's accessible name
     // goes there, whatever the tab order.
     void nameField(HWND field, const std::string& name) { namedFields_.emplace_back(field, name); }
+    // A control made again in place of `old`, already next to it in z-order,
+    // before `old` goes.
+    void replaceChild(HWND old, Child& child);
     void labelCaption(HWND label, const std::string& caption) {
         labels_.emplace_back(label, caption);
     }
