@@ -19,7 +19,7 @@ DELAY_LOADED = None
 
 # DLLs of every Windows since 10; the C run time msvcrt.dll among them.
 SYSTEM_DLLS = {"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll",
-               "msvcrt.dll", "shell32.dll", "user32.dll"}
+               "msvcrt.dll", "oleacc.dll", "oleaut32.dll", "shell32.dll", "user32.dll"}
 RT_ICON_GROUP, RT_VERSION, RT_MANIFEST = 14, 16, 24
 WINDOWS_GUI = 2
 

@@ -35,11 +35,12 @@ target_link_options(tarvelin PRIVATE -municode)
 # DLLs the first window does not need are loaded at their first call, not
 # at every start: comdlg32 serves only the font chooser, advapi32 only the
 # random salt of a new password, shell32 only the search for the application
-# data folder when %APPDATA% is unset.
+# data folder when %APPDATA% is unset, oleacc and oleaut32 only a screen
+# reader's question for a control named apart from its caption.
 # tarvelin.exe links delay-loading import libraries, made here from the
 # toolchain's own with every function they name, in a folder searched before
 # the toolchain's; the helper that loads them comes with mingw-w64's run time.
-set(TARVELIN_DELAY_LOADED comdlg32 shell32 advapi32)
+set(TARVELIN_DELAY_LOADED comdlg32 shell32 advapi32 oleacc oleaut32)
 set(delay_dir ${CMAKE_CURRENT_BINARY_DIR}/delay-load)
 file(MAKE_DIRECTORY ${delay_dir})
 foreach(dll IN LISTS TARVELIN_DELAY_LOADED)

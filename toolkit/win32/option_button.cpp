@@ -37,6 +37,9 @@ class OptionButtonImpl final : public ControlImpl<OptionButton> {
 OptionButton& WindowImpl::addOptionButton(const OptionDesign& design) {
     auto option = std::make_unique<OptionButtonImpl>(*this, design);
     addOption(option->hwnd());
+    if (!design.accessibleName.empty() && design.accessibleName != design.caption) {
+        nameForScreenReaders(option->hwnd(), design.accessibleName);
+    }
     auto& made = adopt(std::move(option), design.tabIndex);
     if (design.value) {
         made.setValue(true);

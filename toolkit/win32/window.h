@@ -217,6 +217,9 @@ template <class Interface> void ControlImpl<Interface>::setFocus() {
     window_.focus(*this);
 }
 
+// Screen readers call the control by `name` rather than by its caption.
+void nameForScreenReaders(HWND control, const std::string& name);
+
 // The program's icon by name ("tarvelin" is the resource TARVELIN) at a size
 // in pixels, or nullptr.
 HICON loadIcon(HINSTANCE instance, const std::string& name, int size);
