@@ -39,9 +39,10 @@ std::string mebibyte() {
 }
 
 // A word too long to wrap cheaply, with a non-BMP character across the
-// 1024th UTF-16 unit and line breaks of each kind.
+// 1024th UTF-16 unit and line breaks of each kind; longer than the 32,767
+// characters some text boxes let the user type up to.
 std::string longWord() {
-    return std::string(1023, 'x') + "\U0001F600" + std::string(3000, 'y') + "\n" +
+    return std::string(1023, 'x') + "\U0001F600" + std::string(40000, 'y') + "\n" +
            std::string(2000, 'z') + "\r\n\r" + std::string(1500, 'w');
 }
 
@@ -107,7 +108,7 @@ TEST_P(Typing, ChangesOnlyWhatWasTyped) {
 INSTANTIATE_TEST_SUITE_P(Table, Typing, ::testing::ValuesIn([] {
                              std::vector<Sample> short_;
                              for (const Sample& sample : samples()) {
-                                 if (sample.text.size() < 10000) {
+                                 if (sample.text.size() < 100000) {
                                      short_.push_back(sample);
                                  }
                              }

@@ -91,6 +91,7 @@ class TextBoxImpl final : public ControlImpl<TextBox> {
         if (layout_ != Layout::OneLine) {
             SetWindowSubclass(hwnd_, tabLeaves, 0, 0);
         }
+        typeWithoutLimit();
     }
 
     // What the user did not change comes back as it was given: the lone LFs
@@ -161,6 +162,10 @@ class TextBoxImpl final : public ControlImpl<TextBox> {
     }
 
   private:
+    // The user may type into any text the box can be given (by default an
+    // edit control takes typing only up to 32,767 characters).
+    void typeWithoutLimit() { SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0); }
+
     bool addedCrBeforeLf(std::size_t position) const {
         return position + 1 < shown_.size() && shown_[position] == L'\r' &&
                shown_[position + 1] == L'\n' &&
@@ -219,6 +224,7 @@ class TextBoxImpl final : public ControlImpl<TextBox> {
         SetWindowPos(hwnd_, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         SendMessageW(hwnd_, WM_SETFONT, SendMessageW(old, WM_GETFONT, 0, 0), FALSE);
         SetWindowSubclass(hwnd_, tabLeaves, 0, 0);
+        typeWithoutLimit();
         const bool focused = GetFocus() == old;
         window_.replaceChild(old, *this);
         DestroyWindow(old);
