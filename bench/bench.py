@@ -142,7 +142,7 @@ def main():
     watch = os.path.join(build, "bench", "paintwatch")
 
     work = tempfile.mkdtemp(prefix="tarvelin-bench-")
-    xvfb, display = Desktop._start_xvfb()
+    xvfb, display = Desktop._start_xvfb("1280x1024x24")
     try:
         base = {k: v for k, v in os.environ.items()
                 if k not in ("WAYLAND_DISPLAY", "FONTCONFIG_FILE", "SESSION_MANAGER")}
