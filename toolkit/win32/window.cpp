@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace toolkit::win32 {
 
@@ -43,14 +44,17 @@ const DpiFunctions& dpiFunctions() {
     return functions;
 }
 
-UINT windowDpi(HWND hwnd) {
-    if (const auto forWindow = dpiFunctions().forWindow) {
-        return forWindow(hwnd);
-    }
+// The DPI of the primary monitor when the user logged on.
+UINT systemDpi() {
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+UINT windowDpi(HWND hwnd) {
+    const auto forWindow = dpiFunctions().forWindow;
+    return forWindow != nullptr ? forWindow(hwnd) : systemDpi();
 }
 
 int systemMetric(int index, UINT dpi) {
@@ -102,9 +106,9 @@ std::optional<LOGFONTW> messageFont(UINT dpi) {
     if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
         return std::nullopt;
     }
-    const UINT systemDpi = windowDpi(nullptr); // what the metrics were given for
-    metrics.lfMessageFont.lfHeight =
-        MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), static_cast<int>(systemDpi));
+    // The metrics are given for the system DPI.
+    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi),
+                                            static_cast<int>(systemDpi()));
     return metrics.lfMessageFont;
 }
 
@@ -153,7 +157,12 @@ WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
     : core_(std::move(core)), caption_(design.caption), icon_(design.icon),
       clientWidth_(design.clientWidth), clientHeight_(design.clientHeight),
       escapeCloses_(design.escapeCloses) {
-    static const ATOM registered = [instance = core_->instance] {
+    // The class carries the first window's icons at the system DPI, which
+    // every window then shows from its start. A window sets icons of its own
+    // only at another DPI or with another picture: Wine hands each icon set
+    // later to the X server again, a few milliseconds before the first paint.
+    static const std::pair<std::string, UINT> classIcons = [&design, instance = core_->instance] {
+        const UINT dpi = systemDpi();
         WNDCLASSEXW cls{};
         cls.cbSize = sizeof cls;
         cls.lpfnWndProc = &WindowImpl::procedure;
@@ -161,18 +170,21 @@ WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
         cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         cls.lpszClassName = formClass;
-        return RegisterClassExW(&cls);
+        cls.hIcon = loadIcon(instance, design.icon, systemMetric(SM_CXICON, dpi));
+        cls.hIconSm = loadIcon(instance, design.icon, systemMetric(SM_CXSMICON, dpi));
+        RegisterClassExW(&cls);
+        return std::pair{design.icon, dpi};
     }();
-    (void)registered;
     CreateWindowExW(WS_EX_CONTROLPARENT, formClass, toUtf16(caption_).c_str(), formStyle,
                     CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, core_->instance, this);
     if (hwnd_ == nullptr) {
         throw Failure("Could not create a window: " + platform::systemMessage(GetLastError()));
     }
     dpi_ = windowDpi(hwnd_);
+    if (std::pair{icon_, dpi_} != classIcons) {
+        loadIcons();
+    }
     messageFont_ = createMessageFont(dpi_);
-    loadIcons();
-    layOut();
     core_->formMade(*this);
     if (!core_->mainWindowMade) {
         core_->mainWindowMade = true;
@@ -190,8 +202,10 @@ WindowImpl::~WindowImpl() {
     DestroyWindow(hwnd_);                       // and its controls and menu with it
     parts_.clear();
     DeleteObject(messageFont_);
-    DestroyIcon(bigIcon_);
-    DestroyIcon(smallIcon_);
+    if (bigIcon_ != nullptr) {
+        DestroyIcon(bigIcon_);
+        DestroyIcon(smallIcon_);
+    }
 }
 
 // The title bar's and the task bar's icons, sized for the window's DPI.
@@ -307,12 +321,12 @@ void WindowImpl::layOut() {
                      frame.bottom - frame.top + (height - client.bottom),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    for (Child* child : focus_.order()) {
-        const Place& p = child->place();
-        SetWindowPos(child->hwnd(), nullptr, toPixels(p.left, dpi_), toPixels(p.top, dpi_),
-                     toPixels(p.width, dpi_), toPixels(p.height, dpi_),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+}
+
+void WindowImpl::place(Child& child) const {
+    const Place& p = child.place();
+    SetWindowPos(child.hwnd(), nullptr, toPixels(p.left, dpi_), toPixels(p.top, dpi_),
+                 toPixels(p.width, dpi_), toPixels(p.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void WindowImpl::dpiChanged(UINT dpi, const RECT& suggested) {
@@ -321,6 +335,7 @@ void WindowImpl::dpiChanged(UINT dpi, const RECT& suggested) {
     messageFont_ = createMessageFont(dpi_);
     for (Child* child : focus_.order()) {
         child->applyFont(messageFont_);
+        place(*child);
     }
     DeleteObject(old);
     loadIcons();
@@ -338,9 +353,7 @@ void WindowImpl::adoptChild(std::unique_ptr<Child> child, int tabIndex) {
     HWND after = before ? (*before)->hwnd() : HWND_TOP;
     SetWindowPos(made->hwnd(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     made->applyFont(messageFont_);
-    const Place& p = made->place();
-    SetWindowPos(made->hwnd(), nullptr, toPixels(p.left, dpi_), toPixels(p.top, dpi_),
-                 toPixels(p.width, dpi_), toPixels(p.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
+    place(*made);
     regroup();
     putLabelsBeforeFields();
 }
@@ -421,9 +434,12 @@ UINT WindowImpl::addMenuItem(const std::string& caption, std::function<void()> o
     }
     const UINT id = nextMenuId_++;
     AppendMenuW(menu_, MF_STRING, id, toUtf16(caption).c_str());
-    DrawMenuBar(hwnd_);
     menuItems_[id] = std::move(onCommand);
-    layOut();
+    // A hidden window draws its menu bar and takes its height when shown.
+    if (visible()) {
+        DrawMenuBar(hwnd_);
+        layOut();
+    }
     return id;
 }
 

@@ -176,6 +176,8 @@ class WindowImpl : public Window, public Form {
     void regroup();
     void putLabelsBeforeFields();
     void layOut();
+    // A control at its place in twips at the window's DPI.
+    void place(Child& child) const;
     void dpiChanged(UINT dpi, const RECT& suggested);
     void loadIcons();
     void centre();
