@@ -174,7 +174,8 @@ FcPattern* matchAmongListedFamilies(FcPattern* pattern) {
             FcChar8* name = nullptr;
             for (int i = 0;
                  FcPatternGetString(fonts->fonts[f], FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-                if (listed.contains(familyKey(name))) {
+                familyKey(name, key);
+                if (listed.contains(key)) {
                     FcPatternReference(fonts->fonts[f]);
                     FcFontSetAdd(candidates, fonts->fonts[f]);
                     break;
