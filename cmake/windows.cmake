@@ -8,6 +8,9 @@ enable_language(RC)
 # tarvelin.exe needs only DLLs that come with Windows: libgcc, libstdc++ and
 # winpthread are linked in.
 add_link_options(-static)
+# A release build ships without symbols: half the size to download, map and
+# load. The debug build keeps them for gdb.
+add_link_options($<$<CONFIG:Release>:-s>)
 # Windows 10 declarations (the per-monitor DPI functions of 1607 and later are
 # found at run time); W functions throughout.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00

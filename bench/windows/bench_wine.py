@@ -1,5 +1,6 @@
 """Times the start of tarvelin.exe under Wine against a minimal Win32 window
-built by the same toolchain: from exec until the window is painted, as the X
+built by the same toolchain, without a manifest and with tarvelin.exe's (the
+controls' visual styles and per-monitor DPI): from exec until the window is painted, as the X
 server sees it (bench/paintwatch), on a private virtual X display, in a Wine
 prefix that is already running, as Windows itself would be: its server is
 kept alive between the runs, so that its services do not exit and start again
@@ -27,6 +28,7 @@ sys.path.insert(0, os.path.join(HERE, ".."))
 from bench import paired  # noqa: E402
 
 PROGRAMS = {"bare Win32 window": "bench/windows/bare_window_win32.exe",
+            "bare window, tarvelin.exe's manifest": "bench/windows/bare_window_styled_win32.exe",
             "tarvelin.exe": "app/tarvelin.exe"}
 
 
@@ -84,15 +86,18 @@ def main():
     finally:
         desktop.close()
 
-    bare, tarvelin = PROGRAMS
     print(f"{args.runs} runs each under a running Wine, exec until painted (ms), medians; "
-          "the ratio is the median of the ratios in each round, with their quartiles.")
+          "ratios are the medians of the ratios in each round, with their quartiles.")
     print()
-    print(f"| {bare} | {tarvelin} | {tarvelin} ÷ {bare} |")
-    print("|---:|---:|---:|")
-    ratio = paired([r[tarvelin] / r[bare] for r in rounds])
-    print(f"| {statistics.median(r[bare] for r in rounds):.1f} "
-          f"| {statistics.median(r[tarvelin] for r in rounds):.1f} | {ratio} |")
+    bare = next(iter(PROGRAMS))
+    print(f"| program | exec until painted (ms) | ÷ {bare} |")
+    print("|---|---:|---:|")
+    for name in PROGRAMS:
+        ratio = paired([r[name] / r[bare] for r in rounds]) if name != bare else ""
+        print(f"| {name} | {statistics.median(r[name] for r in rounds):.1f} | {ratio} |")
+    styled, tarvelin = list(PROGRAMS)[1:]
+    print()
+    print(f"{tarvelin} ÷ {styled}: {paired([r[tarvelin] / r[styled] for r in rounds])}")
 
 
 if __name__ == "__main__":

@@ -19,5 +19,5 @@ dpkg -s libxdamage-dev libxtst-dev >/dev/null 2>&1 ||
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target paintwatch >/dev/null
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j"$(nproc)" --target tarvelin bare_window_win32 >/dev/null
+cmake --build --preset "$preset" -j"$(nproc)" --target tarvelin bare_window_win32 bare_window_styled_win32 >/dev/null
 exec /usr/bin/python3 bench/windows/bench_wine.py build/release/bench/paintwatch "build/$preset" "$@"
