@@ -16,7 +16,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 cmake --preset fuzz
-cmake --build --preset fuzz
+cmake --build --preset fuzz -j"$(nproc)"
 
 fuzzer="$root/build/fuzz/fuzz/settings_fuzz"
 artifacts="$root/build/fuzz/artifacts"
