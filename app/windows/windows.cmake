@@ -24,6 +24,7 @@ add_custom_command(OUTPUT ${TARVELIN_ICO}
 
 set(TARVELIN_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/tarvelin.manifest)
 configure_file(windows/tarvelin.manifest.in ${TARVELIN_MANIFEST} @ONLY)
+set(TARVELIN_MANIFEST ${TARVELIN_MANIFEST} PARENT_SCOPE) # for the start-up benchmark
 configure_file(windows/tarvelin.rc.in ${CMAKE_CURRENT_BINARY_DIR}/tarvelin.rc @ONLY)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/tarvelin.rc PROPERTIES
                             OBJECT_DEPENDS "${TARVELIN_ICO};${TARVELIN_MANIFEST}")

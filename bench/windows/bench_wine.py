@@ -1,10 +1,10 @@
 """Times the start of tarvelin.exe under Wine against a minimal Win32 window
 built by the same toolchain, without a manifest and with tarvelin.exe's (the
-controls' visual styles and per-monitor DPI): from exec until the window is painted, as the X
-server sees it (bench/paintwatch), on a private virtual X display, in a Wine
-prefix that is already running, as Windows itself would be: its server is
-kept alive between the runs, so that its services do not exit and start again
-with each program. Run it through bench/windows/run.sh.
+controls' visual styles and per-monitor DPI): from exec until the window is
+painted, as the X server sees it (bench/paintwatch), on a private virtual X
+display, in a Wine prefix that is already running, as Windows itself would
+be: its server is kept alive between the runs, so that its services do not
+exit and start again with each program. Run it through bench/windows/run.sh.
 
     bench_wine.py PAINTWATCH WINDOWS_BUILD_DIR [--runs N]
 

@@ -204,6 +204,8 @@ WindowImpl::~WindowImpl() {
     DeleteObject(messageFont_);
     if (bigIcon_ != nullptr) {
         DestroyIcon(bigIcon_);
+    }
+    if (smallIcon_ != nullptr) {
         DestroyIcon(smallIcon_);
     }
 }
