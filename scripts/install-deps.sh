@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config qt6-base-dev libxcb1-dev libfontconfig-dev libsodium-dev libgtest-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdotool x11-utils imagemagick python3
+    xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3
     fonts-liberation fonts-dejavu-core desktop-file-utils
     dbus at-spi2-core python3-pyatspi man-db groff-base appstream
     dpkg-dev lintian

@@ -6,15 +6,16 @@
 # source entry for that package. Does nothing when everything is there.
 #
 # Wine's 32-bit half (wine32:i386) is left out: it cannot run where the kernel
-# has no 32-bit emulation, as on this project's machines, so the tests run
-# the 64-bit build. Where it can run, `apt-get install wine32:i386` (after
-# `dpkg --add-architecture i386`) lets the 32-bit build's tests run too.
+# has no 32-bit emulation, as on this project's machines. The 32-bit build's
+# tests run instead in an emulated PC that has it (scripts/windows-guest.sh),
+# made with debootstrap and run by qemu-system-x86_64.
 set -euo pipefail
 
 packages=(
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest
     autoconf automake libtool make dpkg-dev icoutils binutils-mingw-w64-i686
-    xvfb xauth xdotool x11-utils imagemagick python3 nsis
+    xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3 nsis
+    qemu-system-x86 qemu-utils debootstrap e2fsprogs
 )
 
 sudo=()
@@ -25,11 +26,11 @@ sudo=()
 src_list=/etc/apt/sources.list.d/tarvelin-deb-src.sources
 need_update=false
 if [ ! -e "$src_list" ]; then
-    uri=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n1)
+    uri=$("$(dirname "$0")/debian-mirror.sh")
     suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
     "${sudo[@]}" tee "$src_list" >/dev/null <<SRC
 Types: deb-src
-URIs: ${uri:-http://deb.debian.org/debian}
+URIs: ${uri}
 Suites: ${suite}
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg

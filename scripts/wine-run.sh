@@ -8,7 +8,8 @@
 #        wine-run.sh --check PROGRAM.exe  (exits 0 when it could run it)
 #   The prefix is $WINEPREFIX, else build/wine-prefix of this source tree; it
 #   is made on first use, set up for tests (keyboard focus without a window
-#   manager, no crash dialog). Exits 77 when this machine cannot run the
+#   manager, no crash dialog, Wine's own fonts); a 32-bit one when WINEARCH is
+#   win32. Exits 77 when this machine cannot run the
 #   program: a 32-bit program where Wine's 32-bit half cannot run (a kernel
 #   without 32-bit emulation).
 set -euo pipefail
@@ -33,20 +34,25 @@ loader32=$(command -v /usr/lib/wine/wine 2>/dev/null | head -n1 || true)
 
 # A new prefix, made once, by one caller at a time.
 if [ ! -f "$WINEPREFIX/.tarvelin-ready" ]; then
+    setup=$loader64
+    [ "${WINEARCH:-}" = win32 ] && setup=$loader32
     mkdir -p "$WINEPREFIX"
     (
         flock 9
         if [ ! -f "$WINEPREFIX/.tarvelin-ready" ]; then
-            "$loader64" wineboot -i >/dev/null 2>&1
-            "$loader64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-            "$loader64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+            "$setup" wineboot -i >/dev/null 2>&1
+            "$setup" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+            "$setup" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
             # The faces the windows name, from the metric-compatible fonts.
             for face in "Times New Roman=Liberation Serif" "Arial=Liberation Sans" \
                 "Courier New=Liberation Mono"; do
-                "$loader64" reg add 'HKCU\Software\Wine\Fonts\Replacements' \
+                "$setup" reg add 'HKCU\Software\Wine\Fonts\Replacements' \
                     /v "${face%%=*}" /d "${face#*=}" /f >/dev/null 2>&1
             done
-            "$loader64" wineboot -s >/dev/null 2>&1
+            # Wine finds its own fonts (Marlett draws the caption buttons)
+            # only in the prefix's Fonts folder.
+            cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+            "$setup" wineboot -s >/dev/null 2>&1
             wineserver -w # the registry is on disk
             touch "$WINEPREFIX/.tarvelin-ready"
         fi

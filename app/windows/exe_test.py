@@ -38,6 +38,8 @@ class PortableExecutable:
         self.subsystem = struct.unpack_from("<H", self.data, optional + 68)[0]
         directories = optional + (96 if magic == 0x10B else 112)
         self.directories = [struct.unpack_from("<II", self.data, directories + 8 * i) for i in range(16)]
+        self.pointer = "<I" if magic == 0x10B else "<Q"
+        self.image_base = struct.unpack_from(self.pointer, self.data, optional + (28 if magic == 0x10B else 24))[0]
         table = optional + optional_size
         self.sections = []
         for i in range(sections):
@@ -49,6 +51,28 @@ class PortableExecutable:
             if vaddr <= rva < vaddr + size:
                 return raw + rva - vaddr
         raise ValueError("RVA outside every section: %#x" % rva)
+
+    def rva(self, offset):
+        for vaddr, size, raw in self.sections:
+            if raw <= offset < raw + size:
+                return vaddr + offset - raw
+        raise ValueError("file offset outside every section: %#x" % offset)
+
+    def delay_loaded_slots(self, dll):
+        """The initial value of each import slot that the delay-load of a DLL
+        fills at its first call: the address of the stub that loads it."""
+        name = self.rva(self.data.lower().index(dll.encode() + b"\0"))
+        # The delay-load descriptor: attributes (1: addresses are RVAs), the
+        # DLL's name, its handle, its slots and the names of its functions.
+        descriptor = self.data.index(struct.pack("<II", 1, name))
+        slots, names = struct.unpack_from("<II", self.data, descriptor + 12)
+        size = struct.calcsize(self.pointer)
+        found = []
+        for i in range(4096):
+            if not struct.unpack_from(self.pointer, self.data, self.offset(names) + size * i)[0]:
+                return found
+            found.append(struct.unpack_from(self.pointer, self.data, self.offset(slots) + size * i)[0])
+        raise AssertionError("no end to the delay-load names of " + dll)
 
     def resources(self, kind):
         """The data of every resource of a type, whatever its name and language."""
@@ -88,6 +112,18 @@ class TarvelinExe(unittest.TestCase):
         self.assertFalse(imports & DELAY_LOADED, "loaded at start, not at first use")
         for dll in DELAY_LOADED:
             self.assertIn(dll.encode(), self.exe.data.lower(), "the delay-load names its DLL")
+
+    def test_every_delay_loaded_function_starts_at_its_loading_stub(self):
+        # A slot left 0 (the 32-bit linker drops the stub of a function
+        # called only through its slot) would make the first call jump to
+        # address 0.
+        code = self.exe.sections[0]
+        for dll in DELAY_LOADED:
+            slots = self.exe.delay_loaded_slots(dll)
+            self.assertTrue(slots, dll + " has no delay-loaded function")
+            for slot in slots:
+                self.assertTrue(code[0] <= slot - self.exe.image_base < code[0] + code[1],
+                                "%s: a slot starts at %#x, not in the code" % (dll, slot))
 
     def test_finds_the_per_monitor_dpi_functions_at_run_time(self):
         # Windows 10 before 1607 has none of them: imported, they would keep

@@ -42,6 +42,13 @@ target_link_options(tarvelin PRIVATE -municode)
 # toolchain's own with every function they name, in a folder searched before
 # the toolchain's; the helper that loads them comes with mingw-w64's run time.
 set(TARVELIN_DELAY_LOADED comdlg32 shell32 advapi32 oleacc oleaut32)
+# What tarvelin.exe calls in them. The 32-bit linker keeps a function's
+# loading stub only when something names the function itself: code that calls
+# it through its import slot (declared dllimport, as the system headers do)
+# would find the slot 0 and jump to address 0 on the first call. The 32-bit
+# build names each of these; exe_test.py finds any slot left without a stub.
+set(TARVELIN_DELAY_LOADED_CALLS ChooseFontW SHGetFolderPathW SystemFunction036
+    CreateStdAccessibleObject LresultFromObject SysAllocString)
 set(delay_dir ${CMAKE_CURRENT_BINARY_DIR}/delay-load)
 file(MAKE_DIRECTORY ${delay_dir})
 foreach(dll IN LISTS TARVELIN_DELAY_LOADED)
@@ -52,10 +59,16 @@ foreach(dll IN LISTS TARVELIN_DELAY_LOADED)
     # x64 names its imports __imp_Name, i686 __imp__Name@Bytes.
     string(REGEX MATCHALL " I __imp__?[^\n]+" imports "${symbols}")
     list(TRANSFORM imports REPLACE "^ I __imp_" "")
+    list(REMOVE_DUPLICATES imports)
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
         list(TRANSFORM imports REPLACE "^_" "")
+        foreach(call IN LISTS TARVELIN_DELAY_LOADED_CALLS)
+            set(called ${imports})
+            list(FILTER called INCLUDE REGEX "^${call}@")
+            list(TRANSFORM called PREPEND "LINKER:--undefined=_")
+            target_link_options(tarvelin PRIVATE ${called})
+        endforeach()
     endif()
-    list(REMOVE_DUPLICATES imports)
     list(JOIN imports "\n" exports)
     file(WRITE ${delay_dir}/${dll}.def "LIBRARY ${dll}.dll\nEXPORTS\n${exports}\n")
     execute_process(COMMAND ${CMAKE_DLLTOOL} --kill-at --input-def ${delay_dir}/${dll}.def

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Proves the README on a fresh Debian 12 machine: makes a new minimal Debian 12
+# root with debootstrap, adds only what a new user adds before cloning (git
+# and ca-certificates), clones this repository into it and runs there, in a
+# chroot, the README's two commands (scripts/run.sh, scripts/test.sh), then
+# the Debian package check, a minute of fuzzing and the Windows tests, the
+# 32-bit program's in an emulated PC. Whatever a test needs and no script of
+# the project installs is missing there, and fails.
+#
+# Usage: sudo scripts/fresh-debian-check.sh
+#   Runs as root. Clones the repository's committed HEAD, not the work tree.
+#   Keeps between runs only downloaded packages and the emulated PC's image
+#   (/var/cache/tarvelin); the root itself is removed afterwards.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/.." && pwd)
+
+[ "$(id -u)" -eq 0 ] || { echo "fresh-debian-check.sh: run it as root" >&2; exit 2; }
+if ! command -v debootstrap >/dev/null; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null
+fi
+
+cache=/var/cache/tarvelin
+mkdir -p "$cache/debs" "$cache/windows-guest"
+root=$(mktemp -d /var/tmp/tarvelin-fresh-root.XXXXXX)
+mounts=()
+cleanup() {
+    local i
+    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount -l "${mounts[i]}" 2>/dev/null || true; done
+    rm -rf --one-file-system "$root"
+}
+trap cleanup EXIT
+bind() { # bind FROM TO-INSIDE-THE-ROOT [OPTIONS]
+    mkdir -p "$root$2"
+    mount --bind "$1" "$root$2"
+    [ -z "${3:-}" ] || mount -o "remount,bind,$3" "$root$2"
+    mounts+=("$root$2")
+}
+
+echo "== A fresh Debian 12 root in $root"
+start=$SECONDS
+debootstrap --variant=minbase --cache-dir="$cache/debs" bookworm "$root" "$("$here/debian-mirror.sh")" \
+    >"$root.debootstrap.log" 2>&1 || { tail -n 30 "$root.debootstrap.log"; exit 1; }
+rm -f "$root.debootstrap.log"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+for m in proc sys dev dev/pts; do bind "/$m" "/$m"; done
+mount -t tmpfs tmpfs "$root/dev/shm" && mounts+=("$root/dev/shm")
+# Kept between runs: the packages downloaded, and the emulated PC.
+bind "$cache/debs" /var/cache/apt/archives
+bind "$cache/windows-guest" /var/cache/tarvelin/windows-guest
+bind "$source_dir" /mnt/origin ro
+echo "   made in $((SECONDS - start)) s"
+
+# As a new user would: only git and ca-certificates, then the README.
+in_root() {
+    chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+        CI="${CI:-}" bash -euo pipefail -c "$1"
+}
+in_root 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends git ca-certificates >/dev/null
+         git config --global --add safe.directory /mnt/origin
+         git clone -q /mnt/origin /root/tarvelin'
+for step in scripts/run.sh scripts/test.sh scripts/check-package.sh "fuzz/run.sh 60" scripts/test-windows.sh; do
+    echo "== $step (in the fresh root)"
+    start=$SECONDS
+    in_root "cd /root/tarvelin && $step"
+    echo "   $step: $((SECONDS - start)) s"
+done
+echo "== The fresh root passed everything"
