@@ -28,12 +28,19 @@ mounts=()
 cleanup() {
     local i
     for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount -l "${mounts[i]}" 2>/dev/null || true; done
-    rm -rf --one-file-system "$root"
+    # Never through a mount that is still there: the caches and the
+    # repository are bound into the root.
+    if findmnt -rn -o TARGET | grep -q "^$root/"; then
+        echo "fresh-debian-check.sh: $root still has mounts; left in place" >&2
+    else
+        rm -rf --one-file-system "$root"
+    fi
 }
 trap cleanup EXIT
 bind() { # bind FROM TO-INSIDE-THE-ROOT [OPTIONS]
     mkdir -p "$root$2"
     mount --bind "$1" "$root$2"
+    mount --make-private "$root$2" # nothing mounted inside reaches the host
     [ -z "${3:-}" ] || mount -o "remount,bind,$3" "$root$2"
     mounts+=("$root$2")
 }

@@ -92,7 +92,7 @@ boot() { # boot DISK-IMAGE IO-IMAGE: runs the job on IO-IMAGE, returns its statu
         -kernel "$guest_dir/vmlinuz" -initrd "$guest_dir/initrd.img" \
         -append "root=/dev/vda rw console=ttyS0 quiet loglevel=3 init=/sbin/tarvelin-init panic=1 mitigations=off" \
         -drive "file=$1,format=${1##*.},if=virtio" -drive "file=$2,format=raw,if=virtio" \
-        </dev/null | tr -d '\r' || {
+        </dev/null | sed -u 's/\r$//' || {
         status=$?
         [ "$status" -eq 124 ] && log "the guest ran longer than ${time_limit} s and was stopped"
     }
@@ -114,7 +114,7 @@ make_image() {
     debootstrap --variant=minbase --cache-dir="$guest_dir/debs" bookworm "$root" \
         "${mirror:-http://deb.debian.org/debian}" >"$work/debootstrap.log" 2>&1 \
         || { tail -n 20 "$work/debootstrap.log" >&2; exit 1; }
-    for m in proc sys dev dev/pts; do mount --bind "/$m" "$root/$m"; done
+    for m in proc sys dev dev/pts; do mount --bind "/$m" "$root/$m" && mount --make-private "$root/$m"; done
     mkdir -p "$root/var/cache/apt/archives"
     mount --bind "$guest_dir/debs" "$root/var/cache/apt/archives"
     # The kernel's hooks look for a boot loader that a guest booted by qemu
@@ -172,9 +172,14 @@ tar -C "$source_dir/build" --exclude=./windows/libsodium/src -cf - windows | tar
     echo 'set -e'
     echo "mkdir -p '$source_dir' && mount --bind /io/tree '$source_dir' && cd '$source_dir'"
     echo 'export WINEARCH=win32 WINEPREFIX=/root/wine-prefix'
-    printf 'exec ctest --preset windows'
+    # The tests' interpreter where the build found it, as the guest's own.
+    echo 'python=$(sed -n "s/^Python3_EXECUTABLE:[A-Z]*=//p" build/windows/CMakeCache.txt)'
+    echo '[ -z "$python" ] || [ -e "$python" ] || { mkdir -p "${python%/*}" && ln -s /usr/bin/python3 "$python"; }'
+    # Through a pipe, so that ctest writes no colours to the console.
+    printf '{ ctest --preset windows'
     printf " '%s'" "$@"
-    echo
+    echo '; echo $? >/tmp/ctest-status; } 2>&1 | cat'
+    echo 'exit "$(cat /tmp/ctest-status)"'
 } >"$run/io/job.sh"
 size=$(du -sm "$run/io" | cut -f1)
 mkfs.ext4 -q -F -d "$run/io" "$run/io.img" "$((size * 3 / 2 + 512))M"
