@@ -173,7 +173,7 @@ tar -C "$source_dir/build" --exclude=./windows/libsodium/src -cf - windows | tar
     echo "mkdir -p '$source_dir' && mount --bind /io/tree '$source_dir' && cd '$source_dir'"
     echo 'export WINEARCH=win32 WINEPREFIX=/root/wine-prefix'
     # The tests' interpreter where the build found it, as the guest's own.
-    echo 'python=$(sed -n "s/^Python3_EXECUTABLE:[A-Z]*=//p" build/windows/CMakeCache.txt)'
+    echo 'python=$(sed -n "s/^_*Python3_EXECUTABLE:[A-Z]*=//p" build/windows/CMakeCache.txt | head -n1)'
     echo '[ -z "$python" ] || [ -e "$python" ] || { mkdir -p "${python%/*}" && ln -s /usr/bin/python3 "$python"; }'
     # Through a pipe, so that ctest writes no colours to the console.
     printf '{ ctest --preset windows'

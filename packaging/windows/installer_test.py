@@ -26,7 +26,9 @@ INSTALLER = PROGRAM = VERSION = None
 CURRENT_VERSION = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion"
 RUN_KEY = CURRENT_VERSION + r"\Run"
 UNINSTALL_KEY = CURRENT_VERSION + r"\Uninstall\Tarvelin"
-WINE64 = shutil.which("/usr/lib/wine/wine64") or shutil.which("wine64")
+# Wine's own programs (reg, regedit) run by the loader of the prefix's kind.
+WINE = (shutil.which("/usr/lib/wine/wine") if os.environ.get("WINEARCH") == "win32"
+        else shutil.which("/usr/lib/wine/wine64") or shutil.which("wine64"))
 
 
 def icon_sizes(pe):
@@ -89,7 +91,7 @@ class UnderWine(unittest.TestCase):
     @classmethod
     def wine(cls, *args):
         """A Windows program (a path) or one of Wine's own (a name)."""
-        runner = harness.WINE_RUN if os.path.isabs(args[0]) else WINE64
+        runner = harness.WINE_RUN if os.path.isabs(args[0]) else WINE
         # A file, not a pipe: the session's own processes, which the first
         # program starts, keep what they were given open.
         with tempfile.TemporaryFile("w+") as out:
