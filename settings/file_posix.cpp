@@ -104,9 +104,8 @@ void writeAll(int fd, std::string_view bytes) {
 // file can take that lock away: a lock on what is at some path is lost as soon
 // as something else is renamed to that path, and another program may put
 // anything at a path beside the file (a link, a FIFO, a folder, another
-// user's file), whereas the folder a save writes into is the same object
-// for all of its saves, and a lock on it is advisory, so no other program's
-// use of the folder is held up.
+// user's file), whereas the folder is the one every save into it writes in.
+// The lock is advisory: no other program's use of the folder is held up.
 //
 // Older versions lock the file .tarvelin.dat.lock beside the settings file
 // instead. A save takes that lock too, after the folder's (older versions
@@ -202,7 +201,8 @@ FileDescriptor openLockFile(const std::filesystem::path& lockPath) {
 bool replaceLockPath(const std::filesystem::path& dir, const std::string& name,
                      const std::filesystem::path& lockPath) {
     std::string temp;
-    if (makeTemporary(dir, name, temp).get() < 0) {
+    const FileDescriptor fd = makeTemporary(dir, name, temp);
+    if (fd.get() < 0) {
         return false;
     }
     if (::rename(temp.c_str(), lockPath.c_str()) == 0 ||
