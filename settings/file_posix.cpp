@@ -43,12 +43,6 @@ class FileDescriptor {
         }
     }
     int get() const { return fd_; }
-    // Closes now and reports close's result (errno set on -1).
-    int close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd);
-    }
 
   private:
     int fd_;
@@ -102,13 +96,34 @@ void writeAll(int fd, std::string_view bytes) {
     }
 }
 
-// ---- temporary files left by a kill -------------------------------------------
+// ---- the save lock and temporary files left by a kill ---------------------------
 //
-// A save keeps an exclusive flock on a lock file beside the settings file from
-// before it creates its temporary file until that file has been renamed. So
-// whoever holds the lock knows that every other temporary file there was left
-// by a save that was killed, and removes it; a kill releases the lock with the
-// process.
+// Saves exclude each other with an exclusive flock on the settings folder
+// itself, held from before a save compares the file with the version it read
+// until its temporary file has been renamed over the file. Nothing beside the
+// file can take that lock away: a lock on what is at some path is lost as soon
+// as something else is renamed to that path, and another program may put
+// anything at a path beside the file (a link, a FIFO, a folder, another
+// user's file), whereas the folder is the one every save into it writes in.
+// The lock is advisory: no other program's use of the folder is held up.
+//
+// Older versions lock the file .tarvelin.dat.lock beside the settings file
+// instead. A save takes that lock too, after the folder's (older versions
+// take only the file, so the order cannot deadlock), so that an older version
+// saving at the same moment waits for this save and this one for it. What is
+// at that path and is not a lock file of the user's is replaced by one, as
+// older versions do; only they can race that replacement now, as saves of this
+// version make it under the folder lock. Where the path holds something that
+// cannot be replaced (a folder with files in it), saves of this version are
+// still excluded by the folder lock, and older ones go on without a lock, as
+// they always did there.
+//
+// The writer of a temporary file holds an flock on it until it has been
+// renamed, and makes and locks it under the folder lock. A save that holds
+// both locks removes the other temporary files except those that a writer
+// holds: what is left was left by a save that was killed, as a kill releases
+// the locks with the process, or by an older version that cannot be writing
+// now, as it would hold the lock file.
 //
 // A lock rather than O_TMPFILE and linkat: linkat cannot replace the old file,
 // so the unnamed file needs a name of its own before the rename, and a kill
@@ -126,7 +141,7 @@ bool isOwnRegularFile(const struct stat& st) {
 }
 
 // A new temporary file beside the settings file, named "." + name + ".tmp-"
-// and six letters and digits; -1 with errno when none can be made.
+// and six letters and digits, locked; -1 with errno when none can be made.
 FileDescriptor makeTemporary(const std::filesystem::path& dir, const std::string& name,
                              std::string& temp) {
     temp = (dir / ("." + name + "." + std::string(temporaryMark) + "XXXXXX")).string();
@@ -137,7 +152,29 @@ FileDescriptor makeTemporary(const std::filesystem::path& dir, const std::string
         errno = error;
         return FileDescriptor(-1);
     }
+    // Where the file system has no locks, no save removes anything.
+    if (fd.get() >= 0) {
+        ::flock(fd.get(), LOCK_EX | LOCK_NB);
+    }
     return fd;
+}
+
+// Takes the exclusive flock on `fd`, waiting for its holder until `giveUp`
+// (then SaveBusy); false where the file system has no locks.
+bool waitForLock(int fd, std::chrono::steady_clock::time_point giveUp, const std::string& path) {
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return true;
+        }
+        if (errno == EWOULDBLOCK) {
+            if (std::chrono::steady_clock::now() >= giveUp) {
+                throw SaveBusy(saveFailure(path, savingElsewhere));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
 }
 
 // The lock file, opened without following a link and without waiting: -1
@@ -164,7 +201,8 @@ FileDescriptor openLockFile(const std::filesystem::path& lockPath) {
 bool replaceLockPath(const std::filesystem::path& dir, const std::string& name,
                      const std::filesystem::path& lockPath) {
     std::string temp;
-    if (makeTemporary(dir, name, temp).get() < 0) {
+    const FileDescriptor fd = makeTemporary(dir, name, temp);
+    if (fd.get() < 0) {
         return false;
     }
     if (::rename(temp.c_str(), lockPath.c_str()) == 0 ||
@@ -176,55 +214,70 @@ bool replaceLockPath(const std::filesystem::path& dir, const std::string& name,
     return false;
 }
 
-// The lock, held until the descriptor closes; -1 where it cannot be had (a
-// file system without locks, or a lock path the program may not replace):
-// the save then goes on and removes nothing. Another save holds it for the
-// few milliseconds of one write; one that holds it longer than `patience` (a
-// stopped process) makes this save fail rather than hang.
-FileDescriptor takeSaveLock(const std::filesystem::path& dir, const std::string& name,
-                            const std::string& path, std::chrono::milliseconds patience) {
+// Older versions' lock file, taken as they take it; -1 where the lock path
+// cannot be made a lock file of the user's, or the file system has no locks.
+FileDescriptor takeLockFile(const std::filesystem::path& dir, const std::string& name,
+                            const std::string& path, std::chrono::steady_clock::time_point giveUp) {
     const std::filesystem::path lockPath = dir / ("." + name + ".lock");
-    const auto giveUp = std::chrono::steady_clock::now() + patience;
-    // Each pass either waits for the holder or finds the path changed under
-    // it (made, replaced or removed by another save at the same moment).
-    for (int changes = 0; changes < 8;) {
+    // Each pass either locks the file or finds the path changed under it (by
+    // an older version replacing it at the same moment).
+    for (int changes = 0; changes < 8; ++changes) {
         FileDescriptor fd = openLockFile(lockPath);
         if (fd.get() < 0) {
-            ++changes;
             if (!replaceLockPath(dir, name, lockPath)) {
                 return fd;
             }
             continue;
         }
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
-            // Still the file at the path, not one another save replaced.
-            struct stat held {};
-            struct stat now {};
-            if (::fstat(fd.get(), &held) == 0 && ::lstat(lockPath.c_str(), &now) == 0 &&
-                sameFile(held, now)) {
-                return fd;
-            }
-            ++changes;
-        } else if (errno == EWOULDBLOCK) {
-            if (std::chrono::steady_clock::now() >= giveUp) {
-                throw SaveBusy(saveFailure(path, savingElsewhere));
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        } else if (errno != EINTR) {
+        if (!waitForLock(fd.get(), giveUp, path)) {
             return FileDescriptor(-1);
+        }
+        struct stat held {};
+        struct stat now {};
+        if (::fstat(fd.get(), &held) == 0 && ::lstat(lockPath.c_str(), &now) == 0 &&
+            sameFile(held, now)) {
+            return fd;
         }
     }
     return FileDescriptor(-1);
 }
 
-// Removes the temporary files of earlier saves, and nothing else.
+// The locks a save holds until it ends.
+struct SaveLock {
+    FileDescriptor folder;
+    FileDescriptor file;
+    // Whether no other save can be writing a temporary file it does not hold
+    // locked: then what is there was left by a kill.
+    bool mayClean() const { return folder.get() >= 0 && file.get() >= 0; }
+};
+
+// Another save holds the locks for the few milliseconds of one write; one that
+// holds them longer than `patience` (a stopped process) makes this save fail
+// rather than hang. A folder that cannot be locked (a file system without
+// locks) leaves the save to go on as older versions did there.
+SaveLock takeSaveLock(const std::filesystem::path& dir, const std::string& name,
+                      const std::string& path, std::chrono::milliseconds patience) {
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    FileDescriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC));
+    const bool locked = folder.get() >= 0 && waitForLock(folder.get(), giveUp, path);
+    return {locked ? std::move(folder) : FileDescriptor(-1), takeLockFile(dir, name, path, giveUp)};
+}
+
+// Removes the temporary files of earlier saves, and nothing else: never one
+// that its writer holds locked.
 void removeLeftovers(const std::filesystem::path& dir, const std::string& name) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (isTemporaryName(it->path().filename().string(), name) &&
-            it->symlink_status(ec).type() == std::filesystem::file_type::regular) {
-            ::unlink(it->path().c_str());
+        if (!isTemporaryName(it->path().filename().string(), name) ||
+            it->symlink_status(ec).type() != std::filesystem::file_type::regular) {
+            continue;
         }
+        const FileDescriptor fd(
+            ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            continue;
+        }
+        ::unlink(it->path().c_str());
     }
 }
 
@@ -369,8 +422,8 @@ void replaceFile(const std::string& path, std::string_view bytes,
     }
     createDirectories(dir, path);
 
-    const FileDescriptor lock = takeSaveLock(dir, name.string(), path, patience);
-    if (lock.get() >= 0) {
+    const SaveLock lock = takeSaveLock(dir, name.string(), path, patience);
+    if (lock.mayClean()) {
         removeLeftovers(dir, name.string());
     }
     if (expected) {
@@ -391,9 +444,8 @@ void replaceFile(const std::string& path, std::string_view bytes,
                 throw std::system_error(errno, std::generic_category());
             }
         }
-        if (fd.close() != 0) {
-            throw std::system_error(errno, std::generic_category());
-        }
+        // Still open, and so locked, while it is renamed; after fsync, close
+        // has nothing left to report.
         if (::rename(temp.c_str(), path.c_str()) != 0) {
             throw std::system_error(errno, std::generic_category());
         }

@@ -128,13 +128,31 @@ void createDirectories(const std::wstring& dir, const std::wstring& path) {
     }
 }
 
-// ---- temporary files left by a kill -------------------------------------------
+// ---- the save lock and temporary files left by a kill ---------------------------
 //
-// A save holds a lock file beside the settings file open without sharing it,
-// from before it creates its temporary file until that file has been moved.
-// Whoever holds it knows that every other temporary file there was left by a
-// save that was killed, and removes it; Windows closes the handle of a killed
-// process. The lock file holds nothing and stays.
+// Saves exclude each other by opening what is at the lock path beside the
+// settings file, .tarvelin.dat.lock, without sharing it, from before a save
+// compares the file with the version it read until its temporary file has been
+// moved into place. While one save holds it so, Windows lets no one else open,
+// delete, rename or replace it: no other save can come to hold something else
+// at that path, whatever another program put there, so the lock cannot be
+// taken away. (On Linux any path's object can be renamed over at any moment;
+// saves there lock the folder instead.) Older versions open the same lock file
+// without sharing, so they and this version wait for each other.
+//
+// The lock is normally an empty file of its own. Anything else there (a
+// folder, a link, a read-only file, a file this user may not open) is
+// replaced by one, as older versions do, and opened again; a replacement
+// that fails because another save made it first then finds the other's lock
+// held and waits. What cannot be replaced (a folder with files in it) is held
+// as it is, opened without following a link, which still excludes the saves of
+// this version; older ones go on without a lock there, as they always did.
+//
+// Whoever holds a lock file knows that every other temporary file there was
+// left by a save that was killed, as older versions also write only while they
+// hold it, and removes it; Windows closes the handle of a killed process. A
+// save that holds anything else removes nothing. The lock file holds nothing
+// and stays.
 
 // A new temporary file beside the settings file, named "." + name + ".tmp-"
 // and six letters and digits, and its name; an invalid handle when none can
@@ -159,33 +177,35 @@ Handle makeTemporary(const std::wstring& dir, const std::wstring& name, std::wst
     return Handle(INVALID_HANDLE_VALUE);
 }
 
-// The lock file, opened without following a link and without sharing it; an
-// invalid handle when the path holds anything but a file (a link, a
-// directory, a device) or cannot be opened, with GetLastError saying why:
+// What is at the lock path, opened without sharing it and without following
+// a link; a new lock file where nothing is. GetLastError says why not:
 // ERROR_SHARING_VIOLATION while another save holds it.
-Handle openLockFile(const std::wstring& lockPath) {
-    Handle lock(CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+Handle openLockPath(const std::wstring& lockPath) {
+    return Handle(CreateFileW(lockPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT |
+                                  FILE_FLAG_BACKUP_SEMANTICS,
+                              nullptr));
+}
+
+// Whether what is open is a lock file that older versions can open too: a
+// file on the disk, not a folder, a link or read-only.
+bool isLockFile(const Handle& lock) {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (lock.valid() && (GetFileType(lock.get()) != FILE_TYPE_DISK ||
-                         !GetFileInformationByHandle(lock.get(), &info) ||
-                         (info.dwFileAttributes &
-                          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)) {
-        lock.close();
-        SetLastError(ERROR_ACCESS_DENIED);
-    }
-    return lock;
+    return GetFileType(lock.get()) == FILE_TYPE_DISK &&
+           GetFileInformationByHandle(lock.get(), &info) &&
+           (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                     FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
 // Puts a new, empty lock file in place of what is at the lock path: the name
 // is the program's own. A link is replaced, never followed; a read-only file
 // loses that attribute, an empty folder is removed first; anything else the
-// program may not remove stays. Whether the path now holds a new lock file.
-bool replaceLockPath(const std::wstring& dir, const std::wstring& name,
+// program may not remove stays, and so does a lock another save holds.
+void replaceLockPath(const std::wstring& dir, const std::wstring& name,
                      const std::wstring& lockPath) {
     std::wstring temp;
     if (!makeTemporary(dir, name, temp).valid()) {
-        return false;
+        return;
     }
     const DWORD attributes = GetFileAttributesW(lockPath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
@@ -194,35 +214,42 @@ bool replaceLockPath(const std::wstring& dir, const std::wstring& name,
     const auto move = [&] {
         return MoveFileExW(temp.c_str(), lockPath.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
     };
-    if (move() || (RemoveDirectoryW(lockPath.c_str()) && move())) {
-        return true;
+    if (!move() && !(RemoveDirectoryW(lockPath.c_str()) && move())) {
+        DeleteFileW(temp.c_str());
     }
-    DeleteFileW(temp.c_str());
-    return false;
 }
 
-// The lock, or an invalid handle where it cannot be had and the lock path
-// cannot be replaced (the save then goes on and removes nothing). Another
-// save holds it for the few milliseconds of one write; one that holds it
-// longer than `patience` makes this save fail.
-Handle takeSaveLock(const std::wstring& dir, const std::wstring& name, const std::wstring& path,
-                    std::chrono::milliseconds patience) {
+// The lock, and whether it is a lock file (see above). Another save holds it
+// for the few milliseconds of one write; one that holds it longer than
+// `patience` makes this save fail, as does a lock path that can be neither
+// opened nor replaced for as long.
+struct SaveLock {
+    Handle handle;
+    bool mayClean;
+};
+SaveLock takeSaveLock(const std::wstring& dir, const std::wstring& name, const std::wstring& path,
+                      std::chrono::milliseconds patience) {
     const std::wstring lockPath = dir + L"\\." + name + L".lock";
     const auto giveUp = GetTickCount64() + static_cast<ULONGLONG>(patience.count());
-    for (int replaced = 0;;) {
-        Handle lock = openLockFile(lockPath);
-        if (lock.valid()) {
-            return lock;
-        }
+    for (bool replaced = false;;) {
+        Handle lock = openLockPath(lockPath);
         const DWORD error = GetLastError();
-        if (error == ERROR_SHARING_VIOLATION) {
-            if (GetTickCount64() >= giveUp) {
-                throw SaveBusy(saveFailure(toUtf8(path), savingElsewhere));
+        if (lock.valid()) {
+            const bool lockFile = isLockFile(lock);
+            if (lockFile || replaced) {
+                return {std::move(lock), lockFile};
             }
+            lock.close();
+        }
+        if (!replaced && error != ERROR_SHARING_VIOLATION) {
+            replaceLockPath(dir, name, lockPath);
+            replaced = true;
+        } else if (GetTickCount64() < giveUp) {
             Sleep(10);
-        } else if (error != ERROR_ACCESS_DENIED || ++replaced > 2 ||
-                   !replaceLockPath(dir, name, lockPath)) {
-            return lock;
+        } else if (error == ERROR_SHARING_VIOLATION) {
+            throw SaveBusy(saveFailure(toUtf8(path), savingElsewhere));
+        } else {
+            fail(path, error);
         }
     }
 }
@@ -354,8 +381,8 @@ void replaceFile(const std::string& path, std::string_view bytes,
     const std::wstring name = target.substr(cut + 1);
     createDirectories(dir, target);
 
-    const Handle lock = takeSaveLock(dir, name, target, patience);
-    if (lock.valid()) {
+    const SaveLock lock = takeSaveLock(dir, name, target, patience);
+    if (lock.mayClean) {
         removeLeftovers(dir, name);
     }
     if (expected) {

@@ -61,6 +61,10 @@ std::array<unsigned char, crypto_generichash_BYTES> digest(std::string_view text
 
 } // namespace
 
+static_assert(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024 <= maxHashKibibytes &&
+                  crypto_pwhash_OPSLIMIT_INTERACTIVE <= maxHashPasses,
+              "the hashes made here are verified");
+
 std::string hashPassword(const std::string& password) {
     requireSodium();
     std::array<char, crypto_pwhash_STRBYTES> out{};

@@ -14,9 +14,11 @@ std::string hashPassword(const std::string& password);
 
 // The most a stored hash may cost to verify; one that claims more (a file
 // made by hand can claim gigabytes and billions of passes) is never verified
-// and matches no answer. The hashes made here cost far less.
-inline constexpr std::uint64_t maxHashKibibytes = std::uint64_t{1} << 20; // 1 GiB
-inline constexpr std::uint64_t maxHashPasses = 10;
+// and matches no answer. Twice the memory and passes of the hashes made here
+// (64 MiB, 2 passes, about 0.16 s), so that the password prompt answers within
+// a second even for the costliest hash it verifies (about 0.5 s).
+inline constexpr std::uint64_t maxHashKibibytes = std::uint64_t{128} << 10; // 128 MiB
+inline constexpr std::uint64_t maxHashPasses = 4;
 inline constexpr std::uint64_t maxHashLanes = 16;
 
 // Whether `answer` is the password `stored` stands for: verified against the

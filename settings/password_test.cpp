@@ -65,8 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CostlyHash,
     testing::Values(CostCase{"FourGibibytesAndBillionsOfPasses", "m=4194304,t=4294967295,p=1"},
                     CostCase{"BillionsOfPasses", "m=65536,t=4294967295,p=1"},
-                    CostCase{"ElevenPasses", "m=8,t=11,p=1"},
-                    CostCase{"OverAGibibyte", "m=1048577,t=1,p=1"},
+                    CostCase{"FivePasses", "m=8,t=5,p=1"},
+                    CostCase{"Over128MiB", "m=131073,t=1,p=1"},
+                    CostCase{"AGibibyteAndTenPasses", "m=1048576,t=10,p=1"},
                     CostCase{"NumberTooLong", "m=99999999999999999999999,t=2,p=1"},
                     CostCase{"ManyLanes", "m=65536,t=2,p=17"}, CostCase{"NoPasses", "m=65536,p=1"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -87,6 +87,16 @@ TEST_F(Saves, RemoveOnlyTheirOwnTemporaryFiles) {
     }
 }
 
+// A temporary file that its writer still holds is not a leftover, whatever
+// the save that cleans up may think.
+TEST_F(Saves, LeaveATemporaryFileThatIsStillBeingWritten) {
+    const settings::test::HeldLock writing(dir / ".tarvelin.dat.tmp-wr1t1n");
+    ASSERT_TRUE(writing.held());
+    writeBytes(dir / ".tarvelin.dat.tmp-k1LLed", "half a fi");
+    settings::writeSettings(path, record("hello"));
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{".tarvelin.dat.tmp-wr1t1n", "tarvelin.dat"}));
+}
+
 // ---- a file changed since it was read -------------------------------------------
 
 struct ChangeCase {
@@ -179,7 +189,8 @@ TEST_F(Saves, AFolderAtThePathIsUnread) {
 // Whatever is at the lock path, a save neither follows nor writes through
 // it, and never waits on it. A path the program may replace (its own name)
 // becomes a lock file of the user's, so the save can clean up after killed
-// saves; a folder with files in it stays, and the save goes ahead unlocked.
+// saves; a folder with files in it stays, and the save goes ahead under the
+// lock of the settings folder alone.
 struct LockPathCase {
     const char* name;
     void (*make)(const fs::path& lock, const fs::path& victim);
