@@ -13,6 +13,7 @@ import warnings
 
 import e2e_test
 from e2e_test import E2ETest
+from gi.repository import GLib
 
 pyatspi = None  # imported once the accessibility bus runs
 
@@ -42,7 +43,12 @@ def start_accessibility_bus():
 def wait_for(what, find, timeout=15):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        found = find()
+        try:
+            found = find()
+        except GLib.GError:
+            # An object that went away while it was read (a window closing):
+            # look again.
+            found = None
         if found:
             return found
         time.sleep(0.1)
