@@ -172,6 +172,8 @@ tar -C "$source_dir/build" --exclude=./windows/libsodium/src -cf - windows | tar
     echo 'set -e'
     echo "mkdir -p '$source_dir' && mount --bind /io/tree '$source_dir' && cd '$source_dir'"
     echo 'export WINEARCH=win32 WINEPREFIX=/root/wine-prefix'
+    # Software emulation runs Wine several times slower than a real PC.
+    echo "export TARVELIN_TEST_PATIENCE=${TARVELIN_TEST_PATIENCE:-4}"
     # The tests' interpreter where the build found it, as the guest's own.
     echo 'python=$(sed -n "s/^_*Python3_EXECUTABLE:[A-Z]*=//p" build/windows/CMakeCache.txt | head -n1)'
     echo '[ -z "$python" ] || [ -e "$python" ] || { mkdir -p "${python%/*}" && ln -s /usr/bin/python3 "$python"; }'

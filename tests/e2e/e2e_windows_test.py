@@ -13,7 +13,7 @@ import time
 import unittest
 
 import harness
-from harness import Desktop
+from harness import PATIENCE, Desktop, settle
 
 PROGRAM = None
 
@@ -33,11 +33,11 @@ class WindowsTest(unittest.TestCase):
     def other_window(self, title, than, timeout=10):
         """A window with the title that is not `than` (a prompt followed by a
         message box: both are titled Tarvelin)."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * PATIENCE
         while time.monotonic() < deadline:
             for w in self.s.windows():
                 if w != than and self.s.title(w) == title:
-                    time.sleep(0.5)
+                    settle(0.5)
                     return w
             time.sleep(0.1)
         raise AssertionError("no other window titled %r" % title)

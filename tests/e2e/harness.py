@@ -19,6 +19,16 @@ import time
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WINE_RUN = os.path.join(SOURCE_DIR, "scripts", "wine-run.sh")
+# How many times longer than on a real machine to wait for the program to
+# react: an emulated PC (scripts/windows-guest.sh) is several times slower.
+# It stretches waiting only: what a test requires of the program's own
+# timing (a timer's seconds) stays as it is.
+PATIENCE = float(os.environ.get("TARVELIN_TEST_PATIENCE", "1"))
+
+
+def settle(seconds):
+    """Gives the program a moment to take in what it was sent."""
+    time.sleep(seconds * PATIENCE)
 
 
 def runnable(program):
@@ -144,7 +154,7 @@ class Desktop:
             f.write("".join(line + "\r\n" for line in lines).encode(encoding))
 
     def wait_for_settings_file(self, timeout=10):
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * PATIENCE
         while not os.path.exists(self.settings_file):
             if time.monotonic() > deadline:
                 raise AssertionError("no settings file within %s s" % timeout)
@@ -173,7 +183,7 @@ class Desktop:
 
     def exit_status(self, timeout):
         try:
-            return self.proc.wait(timeout=timeout)
+            return self.proc.wait(timeout=timeout * PATIENCE)
         except subprocess.TimeoutExpired:
             return None
 
@@ -205,14 +215,14 @@ class Desktop:
 
     def wait_for_window(self, wanted, timeout=20):
         """The first visible window of the program whose title `wanted` accepts."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * PATIENCE
         while time.monotonic() < deadline:
             if not self.running():
                 raise AssertionError("the program ended while a window was awaited")
             for w in self.windows():
                 title = self.title(w)  # a saved title may be empty
                 if wanted(title):
-                    time.sleep(0.5)  # let it finish its first paint and take the focus
+                    settle(0.5)  # let it finish its first paint and take the focus
                     return w
             time.sleep(0.1)
         raise AssertionError("no such window within %s s" % timeout)
@@ -221,7 +231,7 @@ class Desktop:
         return self.wait_for_window(lambda name: name == title, timeout)
 
     def wait_until_hidden(self, window, timeout=5):
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * PATIENCE
         while self.running() and window in self.windows():
             if time.monotonic() > deadline:
                 raise AssertionError("the window still shows after %s s" % timeout)
@@ -234,18 +244,18 @@ class Desktop:
 
     def focus(self, window):
         self.xdotool("windowfocus", "--sync", window)
-        time.sleep(0.3)
+        settle(0.3)
 
     def key(self, window, *keys):
         self.focus(window)
         for k in keys:
             self.xdotool("key", "--clearmodifiers", k)
-            time.sleep(0.15)
+            settle(0.15)
 
     def type(self, window, text):
         self.focus(window)
         self.xdotool("type", "--delay", 30, text)
-        time.sleep(0.2)
+        settle(0.2)
 
     def click_at_twips(self, window, client_width_twips, x_twips, y_from_bottom_twips):
         """Clicks a point of a window's client area, given in twips from its left
@@ -255,7 +265,7 @@ class Desktop:
         x = round(x_twips * pixels_per_twip)
         y = g["HEIGHT"] - round(y_from_bottom_twips * pixels_per_twip)
         self.xdotool("mousemove", "--window", window, x, y)
-        time.sleep(0.2)
+        settle(0.2)
         self.xdotool("click", 1)
 
     def screenshot(self, window, path):
