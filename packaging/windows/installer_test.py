@@ -26,9 +26,6 @@ INSTALLER = PROGRAM = VERSION = None
 CURRENT_VERSION = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion"
 RUN_KEY = CURRENT_VERSION + r"\Run"
 UNINSTALL_KEY = CURRENT_VERSION + r"\Uninstall\Tarvelin"
-# Wine's own programs (reg, regedit) run by the loader of the prefix's kind.
-WINE = (shutil.which("/usr/lib/wine/wine") if os.environ.get("WINEARCH") == "win32"
-        else shutil.which("/usr/lib/wine/wine64") or shutil.which("wine64"))
 
 
 def icon_sizes(pe):
@@ -91,7 +88,7 @@ class UnderWine(unittest.TestCase):
     @classmethod
     def wine(cls, *args):
         """A Windows program (a path) or one of Wine's own (a name)."""
-        runner = harness.WINE_RUN if os.path.isabs(args[0]) else WINE
+        runner = harness.WINE_RUN if os.path.isabs(args[0]) else harness.WINE
         # A file, not a pipe: the session's own processes, which the first
         # program starts, keep what they were given open.
         with tempfile.TemporaryFile("w+") as out:

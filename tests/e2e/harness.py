@@ -19,6 +19,9 @@ import time
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WINE_RUN = os.path.join(SOURCE_DIR, "scripts", "wine-run.sh")
+# Wine's own programs (reg, regedit) run by the loader of the prefix's kind.
+WINE = (shutil.which("/usr/lib/wine/wine") if os.environ.get("WINEARCH") == "win32"
+        else shutil.which("/usr/lib/wine/wine64") or shutil.which("wine64"))
 # How many times longer than on a real machine to wait for the program to
 # react: an emulated PC (scripts/windows-guest.sh) is several times slower.
 # It stretches waiting only: what a test requires of the program's own

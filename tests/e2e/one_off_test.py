@@ -5,7 +5,6 @@ Usage: one_off_test.py PROGRAM [unittest names...]
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import time
@@ -101,8 +100,7 @@ class Monitors(unittest.TestCase):
             self.addCleanup(self.wine_x11_driver, "delete", "/v", "UseXRandR", "/f")
 
     def wine_x11_driver(self, *args):
-        loader = shutil.which("/usr/lib/wine/wine64") or shutil.which("wine64")
-        subprocess.run([loader, "reg", args[0], r"HKCU\Software\Wine\X11 Driver", *args[1:]],
+        subprocess.run([harness.WINE, "reg", args[0], r"HKCU\Software\Wine\X11 Driver", *args[1:]],
                        env=self.s.env, check=True, capture_output=True, timeout=120)
 
     def assertCentredOn(self, window, monitor):
