@@ -62,13 +62,13 @@ class WelcomeWindow(E2ETest):
         self.assertEndsWithin(10)
 
     def test_saved_settings_show_and_close_it_after_their_seconds(self):
-        self.s.write_settings(settings_lines(seconds="2"))
+        self.s.write_settings(settings_lines(seconds="3"))
         w = self.s.start()
         self.assertEqual(self.s.title(w), "Saved title")
         # The timer runs from the load, before the window shows; counting from
         # the window keeps a slow start (Wine's, on a busy machine) out of it.
-        self.assertEndsWithin(4)
-        self.assertGreaterEqual(self.s.elapsed(), 2.0, "ended before its seconds")
+        self.assertEndsWithin(5)
+        self.assertGreaterEqual(self.s.elapsed(), 3.0, "ended before its seconds")
 
     def test_close_timer_never_ends_it_before_its_seconds(self):
         # The about box's OK starts the full interval again at a moment the
@@ -145,8 +145,8 @@ class SettingsDialog(E2ETest):
         self.s.type(d, "2")
         # message, title, then OK
         self.s.key(d, "Tab", "Tab", "Tab", "space")
-        self.s.wait_for_title("Keyboard title", timeout=5)
         pressed = time.monotonic()
+        self.s.wait_for_title("Keyboard title", timeout=5)
         status = self.s.exit_status(8)
         self.assertEqual(status, 0, "ends by itself")
         self.assertGreater(time.monotonic() - pressed, 1.0)

@@ -225,7 +225,9 @@ class Desktop:
             for w in self.windows():
                 title = self.title(w)  # a saved title may be empty
                 if wanted(title):
-                    settle(0.5)  # let it finish its first paint and take the focus
+                    # Let it finish its first paint and take the focus; not
+                    # stretched, as a test may go on to time the program.
+                    time.sleep(0.5)
                     return w
             time.sleep(0.1)
         raise AssertionError("no such window within %s s" % timeout)
