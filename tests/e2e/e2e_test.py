@@ -10,7 +10,7 @@ import time
 import unittest
 
 import harness
-from harness import Desktop
+from harness import PATIENCE, Desktop
 
 PROGRAM = None
 
@@ -25,6 +25,11 @@ SETTINGS_WIDTH = 6435
 SETTINGS_OK_CENTRE = (3360 + 1095 // 2, 3165 - (2760 + 375 // 2))
 ABOUT_WIDTH = 2985
 ABOUT_OK_CENTRE = (960 + 1095 // 2, 3120 - (2520 + 375 // 2))
+
+
+# Saved seconds of the close timer that leave the test time to act before
+# it fires: what a user does within 2 seconds, an emulated PC needs longer for.
+ACT_SECONDS = round(2 * PATIENCE)
 
 
 def settings_lines(message="Saved message", title="Saved title", auto=True, seconds="2"):
@@ -62,13 +67,13 @@ class WelcomeWindow(E2ETest):
         self.assertEndsWithin(10)
 
     def test_saved_settings_show_and_close_it_after_their_seconds(self):
-        self.s.write_settings(settings_lines(seconds="3"))
+        self.s.write_settings(settings_lines(seconds=str(ACT_SECONDS)))
         w = self.s.start()
         self.assertEqual(self.s.title(w), "Saved title")
         # The timer runs from the load, before the window shows; counting from
         # the window keeps a slow start (Wine's, on a busy machine) out of it.
-        self.assertEndsWithin(5)
-        self.assertGreaterEqual(self.s.elapsed(), 3.0, "ended before its seconds")
+        self.assertEndsWithin(ACT_SECONDS + 2)
+        self.assertGreaterEqual(self.s.elapsed(), ACT_SECONDS, "ended before its seconds")
 
     def test_close_timer_never_ends_it_before_its_seconds(self):
         # The about box's OK starts the full interval again at a moment the
@@ -186,22 +191,22 @@ class SettingsDialog(E2ETest):
 
 class AboutBox(E2ETest):
     def test_about_pauses_the_close_timer_until_its_ok(self):
-        self.s.write_settings(settings_lines(seconds="2"))
+        self.s.write_settings(settings_lines(seconds=str(ACT_SECONDS)))
         w = self.s.start()
         self.s.key(w, "alt+a")
         a = self.s.wait_for_title("Tarvelin", timeout=5)
-        time.sleep(4)
+        time.sleep(2 * ACT_SECONDS)
         self.assertTrue(self.s.running(), "paused while the about box is open")
         self.s.key(a, "Return")
         closed = time.monotonic()
         self.assertEqual(self.s.exit_status(8), 0)
-        self.assertGreater(time.monotonic() - closed, 1.0)
+        self.assertGreater(time.monotonic() - closed, ACT_SECONDS / 2)
 
     def test_settings_ok_while_it_is_open_waits_for_its_ok(self):
         """The settings dialog's OK with auto-close on after 2 seconds, while
         the about box is open: the window stays until the about box's OK, then
         closes by its timer."""
-        self.s.write_settings(settings_lines(seconds="2"))
+        self.s.write_settings(settings_lines(seconds=str(ACT_SECONDS)))
         w = self.s.start()
         self.s.key(w, "alt+a")
         a = self.s.wait_for_title("Tarvelin", timeout=5)
@@ -218,7 +223,7 @@ class AboutBox(E2ETest):
         self.s.click_at_twips(a, ABOUT_WIDTH, *ABOUT_OK_CENTRE)
         closed = time.monotonic()
         self.assertEqual(self.s.exit_status(8), 0)
-        self.assertGreater(time.monotonic() - closed, 1.0)
+        self.assertGreater(time.monotonic() - closed, ACT_SECONDS / 2)
 
 
 if __name__ == "__main__":

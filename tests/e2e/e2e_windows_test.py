@@ -13,7 +13,7 @@ import time
 import unittest
 
 import harness
-from harness import PATIENCE, Desktop, settle
+from harness import PATIENCE, Desktop
 
 PROGRAM = None
 
@@ -37,7 +37,7 @@ class WindowsTest(unittest.TestCase):
         while time.monotonic() < deadline:
             for w in self.s.windows():
                 if w != than and self.s.title(w) == title:
-                    settle(0.5)
+                    time.sleep(0.5)
                     return w
             time.sleep(0.1)
         raise AssertionError("no other window titled %r" % title)

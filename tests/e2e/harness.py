@@ -24,14 +24,8 @@ WINE = (shutil.which("/usr/lib/wine/wine") if os.environ.get("WINEARCH") == "win
         else shutil.which("/usr/lib/wine/wine64") or shutil.which("wine64"))
 # How many times longer than on a real machine to wait for the program to
 # react: an emulated PC (scripts/windows-guest.sh) is several times slower.
-# It stretches waiting only: what a test requires of the program's own
-# timing (a timer's seconds) stays as it is.
+# It stretches deadlines only, which cost nothing when the program is in time.
 PATIENCE = float(os.environ.get("TARVELIN_TEST_PATIENCE", "1"))
-
-
-def settle(seconds):
-    """Gives the program a moment to take in what it was sent."""
-    time.sleep(seconds * PATIENCE)
 
 
 def runnable(program):
@@ -225,9 +219,7 @@ class Desktop:
             for w in self.windows():
                 title = self.title(w)  # a saved title may be empty
                 if wanted(title):
-                    # Let it finish its first paint and take the focus; not
-                    # stretched, as a test may go on to time the program.
-                    time.sleep(0.5)
+                    time.sleep(0.5)  # let it finish its first paint and take the focus
                     return w
             time.sleep(0.1)
         raise AssertionError("no such window within %s s" % timeout)
@@ -249,18 +241,18 @@ class Desktop:
 
     def focus(self, window):
         self.xdotool("windowfocus", "--sync", window)
-        settle(0.3)
+        time.sleep(0.3)
 
     def key(self, window, *keys):
         self.focus(window)
         for k in keys:
             self.xdotool("key", "--clearmodifiers", k)
-            settle(0.15)
+            time.sleep(0.15)
 
     def type(self, window, text):
         self.focus(window)
         self.xdotool("type", "--delay", 30, text)
-        settle(0.2)
+        time.sleep(0.2)
 
     def click_at_twips(self, window, client_width_twips, x_twips, y_from_bottom_twips):
         """Clicks a point of a window's client area, given in twips from its left
@@ -270,7 +262,7 @@ class Desktop:
         x = round(x_twips * pixels_per_twip)
         y = g["HEIGHT"] - round(y_from_bottom_twips * pixels_per_twip)
         self.xdotool("mousemove", "--window", window, x, y)
-        settle(0.2)
+        time.sleep(0.2)
         self.xdotool("click", 1)
 
     def screenshot(self, window, path):
