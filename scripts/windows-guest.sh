@@ -35,7 +35,11 @@ time_limit=${TARVELIN_GUEST_TIME_LIMIT:-3600}
 # the Windows tests use on their virtual display.
 guest_packages=(
     linux-image-amd64 initramfs-tools zstd
-    wine wine32:i386 wine64 fonts-wine fonts-liberation
+    wine wine32:i386 wine64 fonts-wine fonts-liberation fonts-dejavu-core
+    # What 32-bit Wine's X11 driver loads when it is there: without
+    # Xinerama and RandR it sees one monitor, whatever the display has.
+    libxcomposite1:i386 libxcursor1:i386 libxfixes3:i386 libxi6:i386 libxinerama1:i386
+    libxrandr2:i386 libxrender1:i386 libxxf86vm1:i386
     cmake python3 xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick procps
 )
 
@@ -44,9 +48,10 @@ guest_packages=(
 read -r -d '' guest_init <<'INIT' || true
 #!/bin/sh
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8
-mount -t proc proc /proc
-mount -t sysfs sysfs /sys
-mount -t devtmpfs devtmpfs /dev 2>/dev/null
+# The initramfs may have mounted these already.
+mountpoint -q /proc || mount -t proc proc /proc
+mountpoint -q /sys || mount -t sysfs sysfs /sys
+mountpoint -q /dev || mount -t devtmpfs devtmpfs /dev
 mkdir -p /dev/pts /dev/shm
 mount -t devpts devpts /dev/pts
 mount -t tmpfs tmpfs /dev/shm

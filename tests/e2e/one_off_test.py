@@ -12,7 +12,7 @@ import unittest
 
 import harness
 from harness import Desktop
-from e2e_test import settings_lines
+from e2e_test import ACT_SECONDS, settings_lines
 
 PROGRAM = None
 
@@ -40,12 +40,13 @@ class OneOffMessage(unittest.TestCase):
         self.assertEqual(self.directory(), self.saved)
 
     def test_timeout_ends_it_with_status_5_never_early(self):
-        w = self.s.start("--message", "Backup finished", "--title", "Sauvegarde Ω", "--timeout", "2")
+        w = self.s.start("--message", "Backup finished", "--title", "Sauvegarde Ω",
+                         "--timeout", str(ACT_SECONDS))
         self.assertEqual(self.s.title(w), "Sauvegarde Ω")  # whole, on Windows too
         status = self.s.exit_status(15)
         elapsed = self.s.elapsed()
         self.assertEqual(status, 5)
-        self.assertGreaterEqual(elapsed, 2.0)
+        self.assertGreaterEqual(elapsed, ACT_SECONDS)
         self.assertNothingWritten()
 
     def test_keys_give_their_statuses(self):
