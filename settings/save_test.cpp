@@ -25,16 +25,8 @@ namespace fs = std::filesystem;
 using settings::FileVersion;
 using settings::test::namesIn;
 using settings::test::readBytes;
+using settings::test::record;
 using settings::test::writeBytes;
-
-settings::Settings record(const std::string& message) {
-    settings::Settings s;
-    s.message = message;
-    s.fontName = "Arial";
-    s.fontSize = 12;
-    s.interval = "10";
-    return s;
-}
 
 std::string utf8(const fs::path& path) {
     const std::u8string text = path.u8string();

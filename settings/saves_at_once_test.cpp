@@ -27,15 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-settings::Settings record(const std::string& message) {
-    settings::Settings s;
-    s.message = message;
-    s.fontName = "Arial";
-    s.fontSize = 12;
-    s.interval = "10";
-    return s;
-}
+using settings::test::record;
 
 // A saving program's side: at 'r' it reads the file and answers "ready"; at
 // 'g' it saves `name` and the round, expecting what it read, and answers

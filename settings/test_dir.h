@@ -1,6 +1,8 @@
-// A new, empty temporary directory for a test, and the few file operations
-// the settings tests share, on any system.
+// A new, empty temporary directory for a test, the few file operations the
+// settings tests share, on any system, and a record to save.
 #pragma once
+
+#include "settings/settings.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -98,5 +100,15 @@ class HeldLock {
 #endif
     bool held_ = false;
 };
+
+// A record with a message of the test's own and the other values plain.
+inline Settings record(const std::string& message) {
+    Settings s;
+    s.message = message;
+    s.fontName = "Arial";
+    s.fontSize = 12;
+    s.interval = "10";
+    return s;
+}
 
 } // namespace settings::test
