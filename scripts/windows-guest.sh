@@ -89,12 +89,13 @@ recipe=$(printf '%s\n' "${guest_packages[*]}" "$guest_init" "$prefix_job" \
 
 log() { echo "windows-guest: $*" >&2; }
 
-boot() { # boot DISK-IMAGE IO-IMAGE: runs the job on IO-IMAGE, returns its status
-    local status
+boot() { # boot KERNEL-DIR DISK-IMAGE IO-IMAGE: runs the job on IO-IMAGE, returns its status
+    local kernel=$1 status
+    shift
     timeout --foreground -k 10 "$time_limit" \
         qemu-system-x86_64 -accel tcg,thread=multi,tb-size=1024 -cpu max,smap=off \
         -m 4096 -smp "$(nproc)" -nographic -no-reboot -nic none \
-        -kernel "$guest_dir/vmlinuz" -initrd "$guest_dir/initrd.img" \
+        -kernel "$kernel/vmlinuz" -initrd "$kernel/initrd.img" \
         -append "root=/dev/vda rw console=ttyS0 quiet loglevel=3 init=/sbin/tarvelin-init panic=1 mitigations=off" \
         -drive "file=$1,format=${1##*.},if=virtio" -drive "file=$2,format=raw,if=virtio" \
         </dev/null | sed -u 's/\r$//' || {
@@ -109,21 +110,18 @@ boot() { # boot DISK-IMAGE IO-IMAGE: runs the job on IO-IMAGE, returns its statu
 make_image() {
     [ "$(id -u)" -eq 0 ] || { log "making the guest image needs root"; exit 2; }
     log "making the guest image in $guest_dir (once per machine)"
-    local work root mirror
+    local work root
     mkdir -p "$guest_dir"
     work=$(mktemp -d "$guest_dir/make.XXXXXX")
     root=$work/root
     trap 'for m in dev/pts dev proc sys; do umount -l "$root/$m" 2>/dev/null || true; done; rm -rf "$work"' EXIT
-    mirror=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n1)
     mkdir -p "$guest_dir/debs"
     debootstrap --variant=minbase --cache-dir="$guest_dir/debs" bookworm "$root" \
-        "${mirror:-http://deb.debian.org/debian}" >"$work/debootstrap.log" 2>&1 \
+        "$("$here/debian-mirror.sh")" >"$work/debootstrap.log" 2>&1 \
         || { tail -n 20 "$work/debootstrap.log" >&2; exit 1; }
     for m in proc sys dev dev/pts; do mount --bind "/$m" "$root/$m" && mount --make-private "$root/$m"; done
     mkdir -p "$root/var/cache/apt/archives"
     mount --bind "$guest_dir/debs" "$root/var/cache/apt/archives"
-    # The kernel's hooks look for a boot loader that a guest booted by qemu
-    # does not need.
     chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive sh -c "
         dpkg --add-architecture i386 && apt-get update -qq &&
         apt-get install -y -qq --no-install-recommends ${guest_packages[*]} >/dev/null" \
@@ -143,10 +141,7 @@ make_image() {
     printf '%s\n' "$prefix_job" >"$work/io/job.sh"
     cp "$here/wine-run.sh" "$work/io/"
     mkfs.ext4 -q -F -d "$work/io" "$work/io.img" 64M
-    local saved_dir=$guest_dir
-    guest_dir=$work
-    boot "$work/root.raw" "$work/io.img" || { log "the prefix could not be made"; exit 1; }
-    guest_dir=$saved_dir
+    boot "$work" "$work/root.raw" "$work/io.img" || { log "the prefix could not be made"; exit 1; }
     mv "$work/vmlinuz" "$work/initrd.img" "$work/root.raw" "$guest_dir/"
     echo "$recipe" >"$guest_dir/recipe"
     rm -rf "$work"
@@ -195,6 +190,6 @@ qemu-img create -q -f qcow2 -b "$guest_dir/root.raw" -F raw "$run/root.qcow2"
 
 log "booting the guest (software emulation; minutes, not seconds)"
 status=0
-boot "$run/root.qcow2" "$run/io.img" || status=$?
+boot "$guest_dir" "$run/root.qcow2" "$run/io.img" || status=$?
 log "ctest in the guest exited with status $status"
 exit "$status"
