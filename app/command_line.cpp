@@ -60,7 +60,8 @@ int timeoutFrom(const std::string& seconds) {
         // whole milliseconds.
         return settings::intervalMilliseconds(settings::Value(seconds), ".");
     } catch (const std::runtime_error&) {
-        throw Mistake("--timeout takes a number of seconds from 0 to 2147483.647, not " +
+        throw Mistake("--timeout takes a number of seconds from 0 to " +
+                      settings::secondsText(settings::maxIntervalMilliseconds, ".") + ", not " +
                       quoted(seconds) + ".");
     }
 }
@@ -71,8 +72,9 @@ float fontSizeFrom(const std::string& points) {
         toolkit::requireFontSize(size);
         return size;
     } catch (const std::runtime_error&) {
-        throw Mistake("--size takes a number of points above 0 and up to 2048, not " +
-                      quoted(points) + ".");
+        throw Mistake("--size takes a number of points above 0 and up to " +
+                      settings::formatNumber(toolkit::maxFontSize) + ", not " + quoted(points) +
+                      ".");
     }
 }
 

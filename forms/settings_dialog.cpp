@@ -10,6 +10,21 @@ namespace forms {
 
 using namespace toolkit;
 
+namespace {
+
+// The beginning of the message of a save that failed.
+std::string couldNotSave(const std::string& path) {
+    return "Could not save the settings to " + path + ": ";
+}
+
+// The largest settings file, as the user is told it.
+std::string sizeLimitText() {
+    return std::string(settings::maxFileSizeText) + " (" + std::to_string(settings::maxFileSize) +
+           " bytes)";
+}
+
+} // namespace
+
 SettingsDialog::SettingsDialog(Toolkit& toolkit, WelcomeWindow& welcomeWindow,
                                const settings::Paths& settingsPaths)
     : tk(toolkit), welcome(welcomeWindow), paths(settingsPaths),
@@ -67,15 +82,14 @@ void SettingsDialog::addLabels() {
     window->addLabel({.caption = "seconds", .place = {5520, 2040, 735, 255}, .tabIndex = 13});
 }
 
-// Fills the dialog from the file. A value the dialog cannot take leaves its
-// own control at the design value, and the later values still fill theirs:
-// OK saves every control, so ending the load there would put design values
-// in the file in place of the later ones.
+// Fills the dialog from the file value by value: a value the dialog cannot
+// take leaves its own control at the design value, and the later values still
+// fill theirs. OK saves every control, so stopping at the first value it
+// cannot take, as the welcome window does, would put design values in the
+// file in place of the later ones.
 void SettingsDialog::load() {
-    using settings::Field;
     const std::string readFrom = paths.readFrom();
     const settings::SettingsRead file = settings::readSettings(readFrom);
-    const settings::Settings& s = file.settings;
     // An administrator's file is read only while the user has none.
     fileAsRead = readFrom == paths.saveTo() ? file.found : settings::FileVersion{};
     if (fileAsRead.state == settings::FileVersion::State::Unread) {
@@ -85,37 +99,27 @@ void SettingsDialog::load() {
                                       "it replaces the file.");
         });
     }
-    autoOn = s.autoDisappear;
+    autoOn = file.settings.autoDisappear;
     if (!file.complete()) {
         return;
     }
+    const settings::Settings design = shownSettings();
+    settings::Settings s = file.over(design);
+    try {
+        // The size the welcome label would take, and no other.
+        requireFontSize(s.fontSize);
+    } catch (const Failure&) {
+        s.fontSize = design.fontSize;
+    }
     messageText.setText(s.message);
     titleText.setText(s.titleBar);
-    fontDialog->font.name = s.fontName;
-    if (file.gave(Field::fontSize)) {
-        try {
-            // The size the welcome label would take, and no other.
-            requireFontSize(s.fontSize);
-            fontDialog->font.size = s.fontSize;
-        } catch (const Failure&) {
-            // The design value stays.
-        }
-    }
-    if (file.gave(Field::fontBold)) {
-        fontDialog->font.bold = s.fontBold;
-    }
-    if (file.gave(Field::fontItalic)) {
-        fontDialog->font.italic = s.fontItalic;
-    }
-    if (file.gave(Field::fontUnderline)) {
-        fontDialog->font.underline = s.fontUnderline;
-    }
-    if (file.gave(Field::fontStrikethru)) {
-        fontDialog->font.strikethru = s.fontStrikethru;
-    }
-    if (file.gave(Field::foreColor)) {
-        fontDialog->color = s.foreColor;
-    }
+    fontDialog->font = {.name = s.fontName,
+                        .size = s.fontSize,
+                        .bold = s.fontBold,
+                        .italic = s.fontItalic,
+                        .underline = s.fontUnderline,
+                        .strikethru = s.fontStrikethru};
+    fontDialog->color = s.foreColor;
     intervalText.setText(s.interval.toText());
     usePassword.setValue(s.usesPassword() ? CheckBox::checked : CheckBox::unchecked);
     autoCloseOn.setValue(autoOn);
@@ -177,34 +181,23 @@ void SettingsDialog::unload() {
 }
 
 bool SettingsDialog::intervalAccepted() {
+    const std::string sep = tk.decimalSeparator();
     try {
-        settings::intervalMilliseconds(intervalText.text(), tk.decimalSeparator());
+        settings::intervalMilliseconds(intervalText.text(), sep);
         return true;
-    } catch (const std::runtime_error&) {
-        const std::string sep = tk.decimalSeparator();
+    } catch (const settings::ValueError&) {
         tk.msgBox("The interval \"" + intervalText.text() +
-                  "\" is not a number of seconds the window can wait.\n\nType a number from 0 to "
-                  "2147483" +
-                  sep + "647, such as 10 or 2" + sep + "5. With 0 the window stays open.");
+                  "\" is not a number of seconds the window can wait.\n\nType a number from 0 to " +
+                  settings::secondsText(settings::maxIntervalMilliseconds, sep) +
+                  ", such as 10 or 2" + sep + "5. With 0 the window stays open.");
         intervalText.setFocus();
         return false;
     }
 }
 
-// The settings as the dialog shows them, with the password asked anew when
-// Use Password is ticked; nothing when that was cancelled.
-std::optional<settings::Settings> SettingsDialog::chosenSettings() {
+// The settings the controls show; no password.
+settings::Settings SettingsDialog::shownSettings() const {
     settings::Settings s;
-    if (usePassword.value() == CheckBox::checked) {
-        const std::optional<std::string> password = askNewPassword();
-        if (!password) {
-            return std::nullopt;
-        }
-        s.passFlag = settings::passwordSet;
-        s.password = settings::hashPassword(*password);
-    } else {
-        s.passFlag = settings::noPassword;
-    }
     s.message = messageText.text();
     s.titleBar = titleText.text();
     s.fontName = fontDialog->font.name;
@@ -214,8 +207,24 @@ std::optional<settings::Settings> SettingsDialog::chosenSettings() {
     s.fontUnderline = fontDialog->font.underline;
     s.fontStrikethru = fontDialog->font.strikethru;
     s.foreColor = fontDialog->color;
+    s.passFlag =
+        usePassword.value() == CheckBox::checked ? settings::passwordSet : settings::noPassword;
     s.autoDisappear = autoCloseOn.value();
     s.interval = intervalText.text();
+    return s;
+}
+
+// The settings as the dialog shows them, with the password asked anew when
+// Use Password is ticked; nothing when that was cancelled.
+std::optional<settings::Settings> SettingsDialog::chosenSettings() {
+    settings::Settings s = shownSettings();
+    if (s.usesPassword()) {
+        const std::optional<std::string> password = askNewPassword();
+        if (!password) {
+            return std::nullopt;
+        }
+        s.password = settings::hashPassword(*password);
+    }
     return s;
 }
 
@@ -283,9 +292,16 @@ void SettingsDialog::trySave() {
                           "still in this dialog.",
                       MsgIcon::Exclamation);
             return;
+        } catch (const settings::TooLarge& e) {
+            stopSaving();
+            tk.msgBox(couldNotSave(e.path) + "they would take " + std::to_string(e.size) +
+                          " bytes, more than the limit of " + sizeLimitText() +
+                          ". Shorten the message or the title bar text.",
+                      MsgIcon::Exclamation);
+            return;
         } catch (const settings::WriteError& e) {
             stopSaving();
-            tk.msgBox(e.what(), MsgIcon::Exclamation);
+            tk.msgBox(couldNotSave(e.path) + e.reason, MsgIcon::Exclamation);
             return;
         }
     }

@@ -56,6 +56,7 @@ class SettingsDialog {
 
     void unload();
     bool intervalAccepted();
+    settings::Settings shownSettings() const;
     std::optional<settings::Settings> chosenSettings();
     std::optional<std::string> askNewPassword();
     void trySave();

@@ -5,6 +5,7 @@
 #include "settings/password.h"
 #include "settings/settings.h"
 
+#include <functional>
 #include <utility>
 
 namespace forms {
@@ -57,24 +58,29 @@ void WelcomeWindow::show() {
     window->show();
 }
 
-// Applies the settings file in order; the first value the window cannot take
-// ends the load silently, keeping what was applied before it.
+// Applies the settings file in order and stops at the first value it cannot
+// take, keeping what was applied before it, as older versions did
+// (settings::greeting); a font size the label refuses stops it too. The
+// settings dialog loads value by value instead, as its OK saves every control.
 void WelcomeWindow::load() {
     const settings::SettingsRead file = settings::readSettings(paths.readFrom());
     const settings::Settings& s = file.settings;
     usesPassword = s.usesPassword();
     password = s.password;
-    if (!file.complete()) {
+    const settings::Greeting greeting = settings::greeting(file, tk.decimalSeparator());
+    if (greeting.lines == 0) {
         return;
     }
+    window->setCaption(s.titleBar);
+    message.setCaption(s.message);
     try {
-        window->setCaption(s.titleBar);
-        message.setCaption(s.message);
-        applySavedLook(file);
-        closeTimer.setInterval(settings::intervalMilliseconds(s.interval, tk.decimalSeparator()));
+        applySavedLook(s, greeting.lines);
+    } catch (const Failure&) {
+        return; // the label refused the font size
+    }
+    if (greeting.lines == settings::valueCount) {
+        closeTimer.setInterval(greeting.intervalMilliseconds);
         closeTimer.setEnabled(s.autoDisappear);
-    } catch (const std::runtime_error&) {
-        // A damaged or hand-edited file leaves the design values in place.
     }
 }
 
@@ -83,12 +89,10 @@ void WelcomeWindow::load() {
 void WelcomeWindow::loadOneOff() {
     message.setCaption(oneOff->message);
     const settings::SettingsRead file = settings::readSettings(paths.readFrom());
-    if (file.complete()) {
-        try {
-            applySavedLook(file);
-        } catch (const std::runtime_error&) {
-            // What the label took before stays.
-        }
+    try {
+        applySavedLook(file.settings, settings::greeting(file, tk.decimalSeparator()).lines);
+    } catch (const Failure&) {
+        // What the label took before stays.
     }
     if (oneOff->fontName) {
         message.setFontName(*oneOff->fontName);
@@ -105,41 +109,38 @@ void WelcomeWindow::loadOneOff() {
     closeTimer.setInterval(oneOff->timeout);
 }
 
-// The saved font, then the colour; the first value the file did not give in
-// its kind, or the label cannot take, throws, keeping those before it.
-void WelcomeWindow::applySavedLook(const settings::SettingsRead& file) {
-    const settings::Settings& s = file.settings;
+// The saved font, then the colour, from the file's lines 1 to `lines`.
+void WelcomeWindow::applySavedLook(const settings::Settings& s, std::size_t lines) {
+    const std::size_t before = settings::lineOf(&settings::Settings::fontName) - 1;
     setLook({.name = s.fontName,
              .size = s.fontSize,
              .bold = s.fontBold,
              .italic = s.fontItalic,
              .underline = s.fontUnderline,
              .strikethru = s.fontStrikethru},
-            s.foreColor, [&file](settings::Field field) { file.require(field); });
+            s.foreColor, lines > before ? lines - before : 0);
 }
 
 void WelcomeWindow::applyFont(const Font& font, Color color) {
-    setLook(font, color, [](settings::Field) {});
+    setLook(font, color, lookValues);
 }
 
-// The message's font in the settings file's order, then its colour; `check`
-// runs before each value after the name, and may stop there by throwing.
-void WelcomeWindow::setLook(const Font& font, Color color,
-                            const std::function<void(settings::Field)>& check) {
-    using settings::Field;
-    message.setFontName(font.name);
-    check(Field::fontSize);
-    message.setFontSize(font.size);
-    check(Field::fontBold);
-    message.setFontBold(font.bold);
-    check(Field::fontItalic);
-    message.setFontItalic(font.italic);
-    check(Field::fontUnderline);
-    message.setFontUnderline(font.underline);
-    check(Field::fontStrikethru);
-    message.setFontStrikethru(font.strikethru);
-    check(Field::foreColor);
-    message.setForeColor(color);
+// The first `count` of the look's values in the settings file's order: the
+// message's font name, size, bold, italic, underline, strikethrough, then its
+// colour. A size the label refuses is a Failure, and what came before stays.
+void WelcomeWindow::setLook(const Font& font, Color color, std::size_t count) {
+    const std::function<void()> steps[lookValues] = {
+        [&] { message.setFontName(font.name); },
+        [&] { message.setFontSize(font.size); },
+        [&] { message.setFontBold(font.bold); },
+        [&] { message.setFontItalic(font.italic); },
+        [&] { message.setFontUnderline(font.underline); },
+        [&] { message.setFontStrikethru(font.strikethru); },
+        [&] { message.setForeColor(color); },
+    };
+    for (std::size_t i = 0; i < count && i < lookValues; ++i) {
+        steps[i]();
+    }
 }
 
 void WelcomeWindow::applySettings(const settings::Settings& saved) {

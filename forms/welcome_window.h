@@ -11,7 +11,7 @@
 #include "settings/settings.h"
 #include "toolkit/toolkit.h"
 
-#include <functional>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,9 +108,10 @@ class WelcomeWindow {
 
     void load();
     void loadOneOff();
-    void applySavedLook(const settings::SettingsRead& file);
-    void setLook(const toolkit::Font& font, toolkit::Color color,
-                 const std::function<void(settings::Field)>& check);
+    // The look's values: the font's six, then the colour.
+    static constexpr std::size_t lookValues = 7;
+    void applySavedLook(const settings::Settings& s, std::size_t lines);
+    void setLook(const toolkit::Font& font, toolkit::Color color, std::size_t count);
     void end(Ending how);
     void onOk();
     void onCloseTimer();

@@ -2,14 +2,13 @@
 // writer). Any input must parse without crashing, and:
 // 1. every text read is valid UTF-8 (valid input is kept, anything else is
 //    decoded from Windows-1252);
-// 2. reading with wanted kinds stores exactly the values read as they come,
-//    converted, up to the first that does not convert;
+// 2. nothing is stored past the values read;
 // 3. every number read is written by toText in a form that reads back as the
 //    same number;
-// 4. when all thirteen values are read, the record the dialog makes of them
-//    (with defaults where a value does not convert), written by
-//    formatSettings and read again, gives the same record, the same values
-//    and the same bytes once more.
+// 4. when all thirteen values are read, the record made of them (with design
+//    values where a value is not in its field's form), written by
+//    formatSettings and read again, gives the values written, every field in
+//    its form, the same bytes and the same record once more.
 // The input bytes themselves need not come back: Windows-1252 becomes UTF-8,
 // CR or LF become CR LF, blanks, junk and a BOM disappear, unquoted texts get
 // quotes. What must survive is the values.
@@ -21,18 +20,16 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 namespace {
 
+using settings::Form;
 using settings::Kind;
 using settings::Settings;
 using settings::Value;
 using settings::Values;
-
-constexpr settings::Wanted dialogWants = {
-    Kind::Text,    Kind::Text,    Kind::Text,    Kind::Number, Kind::Boolean,
-    Kind::Boolean, Kind::Boolean, Kind::Boolean, Kind::Number, Kind::Empty,
-    Kind::Text,    Kind::Boolean, Kind::Text};
 
 [[noreturn]] void fail(const char* what, std::size_t place = settings::valueCount) {
     if (place < settings::valueCount) {
@@ -79,68 +76,27 @@ bool isValidUtf8(std::string_view s) {
     return true;
 }
 
-// The record the dialog makes of the values. With `strict`, a value that does
-// not convert is a failure; otherwise the field keeps its default.
-Settings toSettings(const Values& v, bool strict) {
-    Settings s;
-    const auto take = [&](auto& field, std::size_t place, auto convertValue) {
-        try {
-            field = convertValue(v[place]);
-        } catch (const settings::ValueError&) {
-            if (strict) {
-                fail("a value written by formatSettings does not convert back", place);
+// The value formatSettings writes for a field, as the reader gives it back:
+// texts as texts, Booleans as Booleans, numbers as numbers, and a value kept
+// as it came by its kind.
+Value writtenValue(const Settings& s, const settings::Field& field) {
+    return std::visit(
+        [&](auto member) -> Value {
+            const auto& v = s.*member;
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, Value>) {
+                return field.form == Form::keptAsText ? Value(v.toText()) : v;
+            } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool>) {
+                return Value(v);
+            } else {
+                return Value(static_cast<double>(v));
             }
-        }
-    };
-    const auto text = [](const Value& x) { return x.toText(); };
-    const auto boolean = [](const Value& x) { return x.toBoolean(); };
-    take(s.message, 0, text);
-    take(s.titleBar, 1, text);
-    take(s.fontName, 2, text);
-    take(s.fontSize, 3, [](const Value& x) { return x.toSingle(); });
-    take(s.fontBold, 4, boolean);
-    take(s.fontItalic, 5, boolean);
-    take(s.fontUnderline, 6, boolean);
-    take(s.fontStrikethru, 7, boolean);
-    take(s.foreColor, 8, [](const Value& x) { return x.toLong(); });
-    s.passFlag = v[9];
-    take(s.password, 10, text);
-    take(s.autoDisappear, 11, boolean);
-    take(s.interval, 12, text);
-    return s;
+        },
+        field.member);
 }
 
-// The values formatSettings writes for a record, as the reader gives them
-// back: texts as texts, Booleans as Booleans, numbers as numbers, and the
-// password flag as it is.
-Values writtenValues(const Settings& s) {
-    return {Value(s.message),
-            Value(s.titleBar),
-            Value(s.fontName),
-            Value(static_cast<double>(s.fontSize)),
-            Value(s.fontBold),
-            Value(s.fontItalic),
-            Value(s.fontUnderline),
-            Value(s.fontStrikethru),
-            Value(static_cast<double>(s.foreColor)),
-            s.passFlag,
-            Value(s.password),
-            Value(s.autoDisappear),
-            Value(s.interval)};
-}
-
-void checkSameRecord(const Settings& a, const Settings& b) {
-    if (a.message != b.message || a.titleBar != b.titleBar || a.fontName != b.fontName ||
-        a.fontSize != b.fontSize || a.fontBold != b.fontBold || a.fontItalic != b.fontItalic ||
-        a.fontUnderline != b.fontUnderline || a.fontStrikethru != b.fontStrikethru ||
-        a.foreColor != b.foreColor || a.passFlag != b.passFlag || a.password != b.password ||
-        a.autoDisappear != b.autoDisappear || a.interval != b.interval) {
-        fail("the record read back differs from the record written");
-    }
-}
-
-void checkRoundTrip(const Values& read) {
-    const Settings record = toSettings(read, false);
+void checkRoundTrip(std::string_view input, const Values& read) {
+    const Settings record = settings::settingsFrom(input).settings;
     const std::string bytes = settings::formatSettings(record);
     Values back;
     if (settings::parseSettings(bytes, back) != settings::valueCount) {
@@ -148,26 +104,37 @@ void checkRoundTrip(const Values& read) {
     }
     // Exactly the values written: a written text is not trimmed or taken for
     // a number, a number is read back to the same double.
-    const Values expected = writtenValues(record);
     for (std::size_t i = 0; i < settings::valueCount; ++i) {
-        if (i == 3) {
+        const settings::Field& field = settings::fields.at(i);
+        const Value expected = writtenValue(record, field);
+        if (field.form == Form::single) {
             // The float was written in its shortest float form, which reads
             // back as a double that rounds to the same float.
             if (back[i].kind() != Kind::Number) {
-                fail("the font size does not read back as a number", i);
+                fail("a single does not read back as a number", i);
             }
-        } else if (back[i] != expected[i]) {
+        } else if (back[i] != expected) {
             fail("a value read back differs from the value written", i);
         }
         // What was read in the kind it is written in comes back unchanged.
-        if (i != 3 && i != 8 && read[i].kind() == expected[i].kind() && back[i] != read[i]) {
+        if (field.form != Form::single && field.form != Form::longInteger &&
+            read[i].kind() == expected.kind() && back[i] != read[i]) {
             fail("a value read from the input does not survive writing", i);
         }
     }
-    const Settings again = toSettings(back, true);
-    checkSameRecord(again, record);
-    if (settings::formatSettings(again) != bytes) {
+    const settings::SettingsRead again = settings::settingsFrom(bytes);
+    if (!again.taken.all()) {
+        fail("a value written by formatSettings is not in its field's form");
+    }
+    if (settings::formatSettings(again.settings) != bytes) {
         fail("writing the record read back gives different bytes");
+    }
+    // The same record, each field compared as it is written.
+    for (std::size_t i = 0; i < settings::valueCount; ++i) {
+        const settings::Field& field = settings::fields.at(i);
+        if (writtenValue(again.settings, field) != writtenValue(record, field)) {
+            fail("the record read back differs from the record written", i);
+        }
     }
 }
 
@@ -203,33 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    // The same file read with the dialog's kinds: the same values, converted,
-    // up to the first that does not convert.
-    Values typed;
-    typed.fill(sentinel);
-    const std::size_t typedCount = settings::parseSettings(bytes, typed, dialogWants);
-    std::size_t expectedCount = count;
-    for (std::size_t i = 0; i < count; ++i) {
-        try {
-            if (typed[i] != convertTo(read[i], dialogWants[i])) {
-                fail("a value read with a wanted kind is not the value converted", i);
-            }
-        } catch (const settings::ValueError&) {
-            expectedCount = i;
-            break;
-        }
-    }
-    if (typedCount != expectedCount) {
-        fail("reading with wanted kinds stopped at another place");
-    }
-    for (std::size_t i = typedCount; i < settings::valueCount; ++i) {
-        if (typed[i] != sentinel) {
-            fail("a value was stored after a conversion failed", i);
-        }
-    }
-
     if (count == settings::valueCount) {
-        checkRoundTrip(read);
+        checkRoundTrip(bytes, read);
     }
     return 0;
 }

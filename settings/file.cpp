@@ -1,5 +1,4 @@
-// What both systems' file code shares: the names of temporary files and the
-// failure of a save that found the file changed.
+// What both systems' file code shares: the names of temporary files.
 #include "settings/file.h"
 
 #include <algorithm>
@@ -24,10 +23,6 @@ bool isTemporaryName(std::string_view name, std::string_view fileName) {
     name.remove_prefix(temporaryMark.size());
     return name.size() == temporaryLetters &&
            std::all_of(name.begin(), name.end(), isLetterOrDigit);
-}
-
-void failChanged(const std::string& path, FileVersion found) {
-    throw FileChanged(saveFailure(path, changedElsewhere), std::move(found));
 }
 
 } // namespace settings

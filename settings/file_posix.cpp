@@ -57,7 +57,7 @@ void createDirectories(const std::filesystem::path& dir, const std::string& path
             break;
         }
         if (errno != ENOENT) {
-            failToSave(path, systemMessage(errno));
+            throw WriteError(path, systemMessage(errno));
         }
         missing.push_back(p);
         if (p == p.parent_path()) {
@@ -71,11 +71,11 @@ void createDirectories(const std::filesystem::path& dir, const std::string& path
             if (error == EEXIST && ::stat(it->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
                 continue; // made by someone else meanwhile: not ours to chmod
             }
-            failToSave(path, systemMessage(error));
+            throw WriteError(path, systemMessage(error));
         }
         // mkdir's mode is reduced by the umask; this one is exact.
         if (::chmod(it->c_str(), 0700) != 0) {
-            failToSave(path, systemMessage(errno));
+            throw WriteError(path, systemMessage(errno));
         }
     }
 }
@@ -168,7 +168,7 @@ bool waitForLock(int fd, std::chrono::steady_clock::time_point giveUp, const std
         }
         if (errno == EWOULDBLOCK) {
             if (std::chrono::steady_clock::now() >= giveUp) {
-                throw SaveBusy(saveFailure(path, savingElsewhere));
+                throw SaveBusy(path);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         } else if (errno != EINTR) {
@@ -362,10 +362,6 @@ std::string Paths::readFrom() const {
 
 // ---- reading and writing ----------------------------------------------------
 
-std::string legacyTextToUtf8(std::string_view bytes) {
-    return windows1252ToUtf8(bytes);
-}
-
 FileVersion readFile(const std::string& path, std::size_t limit) {
     // O_NONBLOCK: opening a FIFO with no writer would wait for one forever.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -414,7 +410,7 @@ void replaceFile(const std::string& path, std::string_view bytes,
     const std::filesystem::path target(path);
     const std::filesystem::path name = target.filename();
     if (name.empty()) {
-        failToSave(path, systemMessage(EISDIR));
+        throw WriteError(path, systemMessage(EISDIR));
     }
     std::filesystem::path dir = target.parent_path();
     if (dir.empty()) {
@@ -429,13 +425,13 @@ void replaceFile(const std::string& path, std::string_view bytes,
     if (expected) {
         FileVersion now = readFile(path, maxFileSize);
         if (now != *expected) {
-            failChanged(path, std::move(now));
+            throw FileChanged(path, std::move(now));
         }
     }
     std::string temp;
     FileDescriptor fd = makeTemporary(dir, name.string(), temp);
     if (fd.get() < 0) {
-        failToSave(path, systemMessage(errno));
+        throw WriteError(path, systemMessage(errno));
     }
     try {
         writeAll(fd.get(), bytes);
@@ -452,7 +448,7 @@ void replaceFile(const std::string& path, std::string_view bytes,
     } catch (const std::system_error& e) {
         const int error = e.code().value();
         ::unlink(temp.c_str());
-        failToSave(path, systemMessage(error));
+        throw WriteError(path, systemMessage(error));
     }
 
     // Make the rename itself durable; the file is in place either way.

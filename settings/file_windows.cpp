@@ -9,9 +9,6 @@
 // Windows silently redirected those writes into the VirtualStore, so both
 // places keep an older greeting and its password showing. The Windows
 // directory is never written.
-//
-// Files that are not UTF-8 were written in the system's ANSI code page and are
-// read in it (legacyTextToUtf8).
 #include "platform/windows_text.h"
 #include "settings/file.h"
 #include "settings/settings.h"
@@ -111,7 +108,7 @@ bool isFile(const std::wstring& path) {
 }
 
 [[noreturn]] void fail(const std::wstring& path, DWORD error) {
-    failToSave(toUtf8(path), platform::systemMessage(error));
+    throw WriteError(toUtf8(path), platform::systemMessage(error));
 }
 
 // Creates `dir` and its missing parents.
@@ -247,7 +244,7 @@ SaveLock takeSaveLock(const std::wstring& dir, const std::wstring& name, const s
         } else if (GetTickCount64() < giveUp) {
             Sleep(10);
         } else if (error == ERROR_SHARING_VIOLATION) {
-            throw SaveBusy(saveFailure(toUtf8(path), savingElsewhere));
+            throw SaveBusy(toUtf8(path));
         } else {
             fail(path, error);
         }
@@ -365,11 +362,6 @@ FileVersion readFile(const std::string& path, std::size_t limit) {
     }
 }
 
-// Files written before this version, in the ANSI code page.
-std::string legacyTextToUtf8(std::string_view bytes) {
-    return platform::ansiToUtf8(bytes);
-}
-
 void replaceFile(const std::string& path, std::string_view bytes,
                  const std::optional<FileVersion>& expected, std::chrono::milliseconds patience) {
     const std::wstring target = toUtf16(path);
@@ -388,7 +380,7 @@ void replaceFile(const std::string& path, std::string_view bytes,
     if (expected) {
         FileVersion now = readFile(toUtf8(target), maxFileSize);
         if (now != *expected) {
-            failChanged(toUtf8(target), std::move(now));
+            throw FileChanged(toUtf8(target), std::move(now));
         }
     }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,15 +105,14 @@ TEST_F(WindowsFiles, ReadsFilesThatAreNotUtf8InTheAnsiCodePage) {
     if (GetACP() != 1252) {
         GTEST_SKIP() << "the cases are written for code page 1252";
     }
-    settings::Values values;
     writeBytes(appDataFile(), "\"Caf\xE9\"\r\n\"\x80\"\r\n");
-    ASSERT_FALSE(settings::readValues(utf8(appDataFile()), values));
-    EXPECT_EQ(values[0], settings::Value("Caf\xC3\xA9"));
-    EXPECT_EQ(values[1], settings::Value("\xE2\x82\xAC"));
+    settings::SettingsRead read = settings::readSettings(utf8(appDataFile()));
+    EXPECT_EQ(read.settings.message, "Caf\xC3\xA9");
+    EXPECT_EQ(read.settings.titleBar, "\xE2\x82\xAC");
     // UTF-8 (after a BOM too) is taken as it is.
     writeBytes(appDataFile(), "\xEF\xBB\xBF\"Caf\xC3\xA9\"\r\n");
-    ASSERT_FALSE(settings::readValues(utf8(appDataFile()), values));
-    EXPECT_EQ(values[0], settings::Value("Caf\xC3\xA9"));
+    read = settings::readSettings(utf8(appDataFile()));
+    EXPECT_EQ(read.settings.message, "Caf\xC3\xA9");
 }
 
 TEST_F(WindowsFiles, WritesIntoANewFolderAndReplacesTheOldFile) {
@@ -173,15 +173,16 @@ TEST_F(WindowsFiles, AFailedReplaceLeavesTheOldFileWholeAndNamesThePath) {
     // Windows refuses to replace the file while this reader has it open.
     HANDLE reader = oldFileReader();
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-    std::string message;
+    std::optional<settings::WriteError> error;
     try {
         settings::writeSettings(utf8(appDataFile()), record());
     } catch (const settings::WriteError& e) {
-        message = e.what();
+        error = e;
     }
     CloseHandle(reader);
-    EXPECT_EQ(message.rfind("Could not save the settings to " + utf8(appDataFile()) + ": ", 0), 0U)
-        << message;
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->path, utf8(appDataFile()));
+    EXPECT_FALSE(error->reason.empty());
     EXPECT_EQ(readBytes(appDataFile()), "old");
     EXPECT_EQ(namesIn(appDataFile().parent_path()), std::vector<std::string>{"tarvelin.dat"});
 }

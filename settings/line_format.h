@@ -5,7 +5,8 @@
 //   Boolean  #TRUE# or #FALSE#
 //   number   plain decimal: minus when negative, a period, no grouping
 //   Empty    nothing (an empty line)
-// Written as UTF-8 without a BOM. The reader is lenient with hand-edited files
+// Written as UTF-8 without a BOM; read in older files' encoding too
+// (encoding.h). The reader is lenient with hand-edited files
 // (parseSettings). Which value stands on which line is the record's
 // (settings.h).
 #pragma once
@@ -23,15 +24,11 @@ namespace settings {
 inline constexpr std::size_t valueCount = 13;
 
 using Values = std::array<Value, valueCount>;
-// The kind a caller wants in each place; Empty takes the value as it comes.
-using Wanted = std::array<Kind, valueCount>;
-inline constexpr Wanted asTheyCome{};
 
 // Reads the values of a settings file's bytes in order, storing each in
 // `into` as soon as it is read, and returns how many were stored: 13 when the
-// file holds them all. A value that cannot be converted to the kind `wanted`
-// for its place ends the reading there.
-std::size_t parseSettings(std::string_view bytes, Values& into, const Wanted& wanted = asTheyCome);
+// file holds them all.
+std::size_t parseSettings(std::string_view bytes, Values& into);
 
 // Builds the bytes of a settings file, one value after the other.
 class LineWriter {

@@ -245,9 +245,7 @@ TEST_F(KilledSaves, ASaveStoppedHalfwayMakesTheNextFailNotHang) {
         settings::writeSettings(path, version('b'), std::nullopt, std::chrono::milliseconds(200));
         ADD_FAILURE() << "saved while another save held the lock";
     } catch (const settings::SaveBusy& e) {
-        EXPECT_NE(std::string(e.what()).find("Close or end that Tarvelin, then save again"),
-                  std::string::npos)
-            << e.what();
+        EXPECT_EQ(e.path, path);
     }
     EXPECT_EQ(settings::test::readBytes(path), a);
     EXPECT_EQ(temporaries(), 0);

@@ -126,7 +126,7 @@ TEST_P(SaveAfterRead, ReplacesOnlyTheVersionItRead) {
         settings::writeSettings(path, record("mine"), seen);
     } catch (const settings::FileChanged& e) {
         found = e.found;
-        EXPECT_NE(std::string(e.what()).find("changed by another program"), std::string::npos);
+        EXPECT_EQ(e.path, path);
     }
     ASSERT_TRUE(found) << "replaced a file changed since it was read";
     EXPECT_EQ(fs::exists(file), c.after != nullptr);

@@ -1,7 +1,6 @@
-// The record: which value stands on which line and what each field takes of
-// it, the rules the windows share, and reading and writing the file whole.
-// Where the file lives and how its bytes reach the disk is each system's own
-// (file.h).
+// The record: reading and writing the file whole by the table of fields, the
+// rules the windows share. Where the file lives and how its bytes reach the
+// disk is each system's own (file.h).
 #include "settings/settings.h"
 
 #include "settings/file.h"
@@ -13,57 +12,88 @@ namespace settings {
 
 namespace {
 
-// The fields from the values read, line by line; a value a field does not
-// take leaves the field's default.
-SettingsRead fromValues(const Values& line, std::size_t count) {
-    SettingsRead read;
-    read.valuesRead = count;
-    Settings& s = read.settings;
-    const auto take = [&](Field field, auto&& convert) {
-        const auto i = static_cast<std::size_t>(field);
-        if (i >= count) {
-            return;
-        }
+// Sets `field` of `s` from `value` in the field's form; a ValueError when the
+// value is not in that form.
+void take(Settings& s, const Field& field, const Value& value) {
+    switch (field.form) {
+    case Form::text:
+        s.*std::get<std::string Settings::*>(field.member) = value.toText();
+        break;
+    case Form::single:
+        s.*std::get<float Settings::*>(field.member) = value.toSingle();
+        break;
+    case Form::boolean:
+        s.*std::get<bool Settings::*>(field.member) = value.toBoolean();
+        break;
+    case Form::onOff:
         try {
-            convert(line.at(i));
-            read.taken.set(i);
+            s.*std::get<bool Settings::*>(field.member) = value.toBoolean();
         } catch (const ValueError&) {
-            // The default stays.
+            s.*std::get<bool Settings::*>(field.member) = false;
         }
-    };
-    take(Field::message, [&](const Value& v) { s.message = v.toText(); });
-    take(Field::titleBar, [&](const Value& v) { s.titleBar = v.toText(); });
-    take(Field::fontName, [&](const Value& v) { s.fontName = v.toText(); });
-    take(Field::fontSize, [&](const Value& v) { s.fontSize = v.toSingle(); });
-    take(Field::fontBold, [&](const Value& v) { s.fontBold = v.toBoolean(); });
-    take(Field::fontItalic, [&](const Value& v) { s.fontItalic = v.toBoolean(); });
-    take(Field::fontUnderline, [&](const Value& v) { s.fontUnderline = v.toBoolean(); });
-    take(Field::fontStrikethru, [&](const Value& v) { s.fontStrikethru = v.toBoolean(); });
-    take(Field::foreColor, [&](const Value& v) { s.foreColor = v.toLong(); });
-    take(Field::passFlag, [&](const Value& v) { s.passFlag = v; });
-    take(Field::password, [&](const Value& v) { s.password = v.toText(); });
-    take(Field::autoDisappear, [&](const Value& v) {
-        try {
-            s.autoDisappear = v.toBoolean();
-        } catch (const ValueError&) {
-            s.autoDisappear = false; // neither True nor False: Off
-        }
-    });
-    take(Field::interval, [&](const Value& v) { s.interval = v; });
-    return read;
+        break;
+    case Form::longInteger:
+        s.*std::get<std::int32_t Settings::*>(field.member) = value.toLong();
+        break;
+    case Form::asItComes:
+    case Form::keptAsText:
+        s.*std::get<Value Settings::*>(field.member) = value;
+        break;
+    }
+}
+
+// Writes `field` of `s` as a line in the field's form.
+void write(LineWriter& out, const Settings& s, const Field& field) {
+    switch (field.form) {
+    case Form::text:
+        out.text(s.*std::get<std::string Settings::*>(field.member));
+        break;
+    case Form::single:
+        out.number(s.*std::get<float Settings::*>(field.member), field.name);
+        break;
+    case Form::boolean:
+    case Form::onOff:
+        out.boolean(s.*std::get<bool Settings::*>(field.member));
+        break;
+    case Form::longInteger:
+        out.integer(s.*std::get<std::int32_t Settings::*>(field.member));
+        break;
+    case Form::asItComes:
+        out.value(s.*std::get<Value Settings::*>(field.member), field.name);
+        break;
+    case Form::keptAsText:
+        out.text((s.*std::get<Value Settings::*>(field.member)).toText());
+        break;
+    }
 }
 
 } // namespace
 
-bool SettingsRead::gave(Field field) const {
-    return taken.test(static_cast<std::size_t>(field));
+Settings SettingsRead::over(Settings design) const {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (taken.test(i)) {
+            std::visit([&](auto member) { design.*member = settings.*member; }, fields[i].member);
+        }
+    }
+    return design;
 }
 
-void SettingsRead::require(Field field) const {
-    if (!gave(field)) {
-        throw ValueError("Line " + std::to_string(static_cast<int>(field) + 1) +
-                         " of the settings file is not of its kind");
+Greeting greeting(const SettingsRead& file, const std::string& decimalSeparator) {
+    Greeting g;
+    if (!file.complete()) {
+        return g;
     }
+    while (g.lines < valueCount && file.taken.test(g.lines)) {
+        ++g.lines;
+    }
+    if (g.lines == valueCount) {
+        try {
+            g.intervalMilliseconds = intervalMilliseconds(file.settings.interval, decimalSeparator);
+        } catch (const ValueError&) {
+            g.lines = lineOf(&Settings::interval) - 1;
+        }
+    }
+    return g;
 }
 
 int intervalMilliseconds(const Value& seconds, const std::string& decimalSeparator) {
@@ -75,68 +105,52 @@ int intervalMilliseconds(const Value& seconds, const std::string& decimalSeparat
     return static_cast<int>(milliseconds);
 }
 
-std::string saveFailure(const std::string& path, const std::string& reason) {
-    return "Could not save the settings to " + path + ": " + reason;
-}
-
-void failToSave(const std::string& path, const std::string& reason) {
-    throw WriteError(saveFailure(path, reason));
+std::string secondsText(std::int64_t milliseconds, const std::string& decimalSeparator) {
+    const std::string fraction = std::to_string(1000 + milliseconds % 1000).substr(1);
+    return std::to_string(milliseconds / 1000) + decimalSeparator + fraction;
 }
 
 // ---- reading ----------------------------------------------------------------
 
-namespace {
-
-// The number of values read into `into`: 13 when the file holds them all.
-std::size_t readInto(const std::string& path, Values& into, const Wanted& wanted,
-                     FileVersion& found) {
-    try {
-        found = readFile(path, maxFileSize);
-        return found.state == FileVersion::State::Read ? parseSettings(found.seen, into, wanted)
-                                                       : 0;
-    } catch (const std::bad_alloc&) {
-        // No memory left even for maxFileSize: as if unreadable.
-        found = FileVersion{FileVersion::State::Unread, {}};
-        return 0;
+SettingsRead settingsFrom(std::string_view bytes) {
+    SettingsRead read;
+    Values line;
+    read.valuesRead = parseSettings(bytes, line);
+    for (std::size_t i = 0; i < read.valuesRead; ++i) {
+        try {
+            take(read.settings, fields.at(i), line.at(i));
+            read.taken.set(i);
+        } catch (const ValueError&) {
+            // The design value stays.
+        }
     }
-}
-
-} // namespace
-
-bool readValues(const std::string& path, Values& into, const Wanted& wanted) {
-    FileVersion found;
-    return readInto(path, into, wanted, found) == valueCount;
+    return read;
 }
 
 SettingsRead readSettings(const std::string& path) {
-    Values line;
-    FileVersion found;
-    const std::size_t count = readInto(path, line, asTheyCome, found);
-    SettingsRead read = fromValues(line, count);
-    read.found = std::move(found);
+    SettingsRead read;
+    try {
+        FileVersion found = readFile(path, maxFileSize);
+        if (found.state == FileVersion::State::Read) {
+            read = settingsFrom(found.seen);
+        }
+        read.found = std::move(found);
+    } catch (const std::bad_alloc&) {
+        // No memory left even for maxFileSize: as if unreadable.
+        read = SettingsRead{};
+        read.found = FileVersion{FileVersion::State::Unread, {}};
+    }
     return read;
 }
 
 // ---- writing ----------------------------------------------------------------
 
 std::string formatSettings(const Settings& s) {
-    const std::string interval = s.interval.toText();
     LineWriter out;
-    out.reserve(256 + s.message.size() + s.titleBar.size() + s.fontName.size() + s.password.size() +
-                interval.size());
-    out.text(s.message);
-    out.text(s.titleBar);
-    out.text(s.fontName);
-    out.number(s.fontSize, "font size");
-    out.boolean(s.fontBold);
-    out.boolean(s.fontItalic);
-    out.boolean(s.fontUnderline);
-    out.boolean(s.fontStrikethru);
-    out.integer(s.foreColor);
-    out.value(s.passFlag, "password flag");
-    out.text(s.password);
-    out.boolean(s.autoDisappear);
-    out.text(interval);
+    out.reserve(256 + s.message.size() + s.titleBar.size() + s.fontName.size() + s.password.size());
+    for (const Field& field : fields) {
+        write(out, s, field);
+    }
     return out.bytes();
 }
 
@@ -146,14 +160,11 @@ void writeSettings(const std::string& path, const Settings& s,
     try {
         bytes = formatSettings(s);
     } catch (const ValueError& e) {
-        failToSave(path, e.what());
+        throw WriteError(path, e.what());
     }
     // Every reader would take a larger file for an unreadable one.
     if (bytes.size() > maxFileSize) {
-        failToSave(path, "they would take " + std::to_string(bytes.size()) +
-                             " bytes, more than the limit of " + std::string(maxFileSizeText) +
-                             " (" + std::to_string(maxFileSize) +
-                             " bytes). Shorten the message or the title bar text.");
+        throw TooLarge(path, bytes.size());
     }
     replaceFile(path, bytes, expected, patience);
 }

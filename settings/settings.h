@@ -8,6 +8,7 @@
 #include "settings/line_format.h"
 #include "settings/value.h"
 
+#include <array>
 #include <bitset>
 #include <chrono>
 #include <cstddef>
@@ -17,14 +18,19 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace settings {
 
-// A settings file that could not be written; what() names the path and the
-// system's reason.
+// A settings file that could not be written: the path and the system's own
+// reason. Nothing was written.
 class WriteError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    WriteError(std::string path, std::string reason)
+        : std::runtime_error(path + ": " + reason), path(std::move(path)),
+          reason(std::move(reason)) {}
+    std::string path;
+    std::string reason;
 };
 
 // What a read found at the settings path. A save that is given it replaces
@@ -44,21 +50,28 @@ struct FileVersion {
     bool operator==(const FileVersion&) const = default;
 };
 
-// A save that found the file changed since it was read: nothing was written.
+// A save that found the file changed since it was read.
 // A save given `found` as the version it expects replaces what is there now.
 class FileChanged : public WriteError {
   public:
-    FileChanged(const std::string& what, FileVersion now)
-        : WriteError(what), found(std::move(now)) {}
+    FileChanged(std::string path, FileVersion now)
+        : WriteError(std::move(path), "changed since it was read"), found(std::move(now)) {}
     FileVersion found;
 };
 
 // A save that could not have the save lock within its patience: another
 // save holds it, one that is still running or a program that is stopped.
-// Nothing was written.
 class SaveBusy : public WriteError {
   public:
-    using WriteError::WriteError;
+    explicit SaveBusy(std::string path) : WriteError(std::move(path), "save lock held") {}
+};
+
+// Settings that would make the file `size` bytes, more than maxFileSize.
+class TooLarge : public WriteError {
+  public:
+    TooLarge(std::string path, std::size_t bytes)
+        : WriteError(std::move(path), "larger than the limit"), size(bytes) {}
+    std::size_t size;
 };
 
 // How long a save waits for another save's lock, unless told otherwise.
@@ -69,7 +82,9 @@ inline constexpr std::chrono::milliseconds lockPatience{3000};
 inline const Value passwordSet{std::string("true")};
 inline const Value noPassword{false};
 
-// The thirteen values, in the order of the file's lines.
+// The thirteen values, in the order of the file's lines (fields below), each
+// at its design value: what a field keeps when its line is missing or not in
+// a form the field takes.
 struct Settings {
     std::string message;
     std::string titleBar;
@@ -84,53 +99,90 @@ struct Settings {
     // as they are, and none of them sets a password.
     Value passFlag = noPassword;
     std::string password; // a hash (password.h)
-    // Read by a rule both windows share: a value that converts to True
-    // (#TRUE#, a number other than 0, the text True) turns auto-close on, and
-    // one that is neither True nor False turns it off.
     bool autoDisappear = false;
-    // The seconds exactly as typed, written as a text; a hand-edited file may
-    // give a number.
+    // The seconds exactly as typed; a hand-edited file may give a number.
     Value interval = std::string();
 
     // Whether the settings dialog is guarded: line 10 is the text "true".
     bool usesPassword() const { return passFlag == passwordSet; }
 };
 
-// The record's fields in the order of their lines.
-enum class Field {
-    message,
-    titleBar,
-    fontName,
-    fontSize,
-    fontBold,
-    fontItalic,
-    fontUnderline,
-    fontStrikethru,
-    foreColor,
-    passFlag,
-    password,
-    autoDisappear,
-    interval
+// How a field takes the value of its line, and how it writes it.
+enum class Form {
+    text,        // any value, as its text; written as a text
+    single,      // a number in single range; written as a number
+    boolean,     // True or False; written as #TRUE# or #FALSE#
+    onOff,       // as boolean, but a value that is neither True nor False is Off
+    longInteger, // a number rounded to a long integer; written as one
+    asItComes,   // any value, kept as it is; written by its kind
+    keptAsText,  // any value, kept as it is; written as its text
 };
+
+// One line of the file: the record's field that holds it, and its form.
+struct Field {
+    using Member = std::variant<std::string Settings::*, float Settings::*, bool Settings::*,
+                                std::int32_t Settings::*, Value Settings::*>;
+    Member member;
+    Form form;
+    const char* name; // in a ValueError for a number that is not finite
+};
+
+// The file's lines in order: reading, writing, and the settings dialog's load
+// all follow this table.
+inline constexpr std::array<Field, valueCount> fields = {{
+    {&Settings::message, Form::text, "message"},
+    {&Settings::titleBar, Form::text, "title bar text"},
+    {&Settings::fontName, Form::text, "font name"},
+    {&Settings::fontSize, Form::single, "font size"},
+    {&Settings::fontBold, Form::boolean, "bold"},
+    {&Settings::fontItalic, Form::boolean, "italic"},
+    {&Settings::fontUnderline, Form::boolean, "underline"},
+    {&Settings::fontStrikethru, Form::boolean, "strikethrough"},
+    {&Settings::foreColor, Form::longInteger, "colour"},
+    {&Settings::passFlag, Form::asItComes, "password flag"},
+    {&Settings::password, Form::text, "password"},
+    {&Settings::autoDisappear, Form::onOff, "auto-close"},
+    {&Settings::interval, Form::keptAsText, "interval"},
+}};
+
+// The line (from 1) that holds `member`.
+constexpr std::size_t lineOf(Field::Member member) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].member == member) {
+            return i + 1;
+        }
+    }
+    throw std::logic_error("not a field of the file");
+}
 
 // A settings file as read.
 struct SettingsRead {
-    // Each field from its line when the file gave that line in a form the
-    // field takes, else the field's default.
+    // Each field from its line when the file gave that line in the field's
+    // form, else its design value.
     Settings settings;
     // How many values the file gave, in order; all of them when complete.
     std::size_t valuesRead = 0;
+    // Which lines (from 0) the file gave in their field's form.
     std::bitset<valueCount> taken;
     // What was at the path, for a save that must not replace another's.
     FileVersion found;
 
     bool complete() const { return valuesRead == valueCount; }
-    // Whether the file gave the field's line in a form the field takes.
-    bool gave(Field field) const;
-    // A ValueError unless gave(field): for a reader that stops at the first
-    // value it cannot take.
-    void require(Field field) const;
+    // Whether the file gave `member`'s line in its form.
+    bool gave(Field::Member member) const { return taken.test(lineOf(member) - 1); }
+    // `design` with every field the file gave in its form replaced by the
+    // file's: what a window that loads value by value shows.
+    Settings over(Settings design) const;
 };
+
+// How much of the file the welcome window takes, as older versions did: its
+// values in order, up to the first line the file did not give in its field's
+// form or, at the last line, seconds the close timer cannot take.
+struct Greeting {
+    std::size_t lines = 0;        // lines 1 to `lines`; none of an incomplete file
+    int intervalMilliseconds = 0; // when all thirteen are taken
+};
+Greeting greeting(const SettingsRead& file, const std::string& decimalSeparator);
 
 // The close timer's interval for the seconds of line 13, read with the user's
 // decimal separator: a thousand times them in whole milliseconds, rounded
@@ -138,6 +190,9 @@ struct SettingsRead {
 // fall outside 0 to maxIntervalMilliseconds.
 inline constexpr std::int64_t maxIntervalMilliseconds = 2147483647;
 int intervalMilliseconds(const Value& seconds, const std::string& decimalSeparator);
+// Milliseconds as seconds with the given decimal separator and three
+// decimals: 2147483647 is "2147483.647".
+std::string secondsText(std::int64_t milliseconds, const std::string& decimalSeparator);
 
 // No real greeting comes near this size. A larger file reads as one that
 // cannot be read, and a save that would make the file larger is refused.
@@ -172,14 +227,12 @@ Paths settingsPaths();
 std::string configDirFrom(const char* xdgConfigHome, const char* home,
                           const std::function<const char*()>& userDatabaseHome);
 
-// Reads the values of the file in order, as readSettings does but before they
-// become the record; true when all thirteen were read. A path that is not a
-// regular file, or a file larger than maxFileSize, stores nothing.
-bool readValues(const std::string& path, Values& into, const Wanted& wanted = asTheyCome);
-
-// Reads the file whole. A file that cannot be read gives the defaults and no
-// values; its `found` tells what was there.
+// Reads the file whole. A file that cannot be read gives the design values
+// and no values read; its `found` tells what was there.
 SettingsRead readSettings(const std::string& path);
+// The record of a file's bytes, as readSettings makes it (`found` is left
+// Absent).
+SettingsRead settingsFrom(std::string_view bytes);
 
 // The exact bytes writeSettings puts in the file. A ValueError when the font
 // size (or a number as password flag) is not finite.
@@ -189,8 +242,7 @@ std::string formatSettings(const Settings& s);
 // then renamed over the old one), creating a missing directory (mode 0700) and
 // the file readable by its owner only (mode 0600). Throws WriteError; on
 // failure the old file is untouched. Settings that would make the file larger
-// than maxFileSize are a WriteError that names the limit, and nothing is
-// written.
+// than maxFileSize are a TooLarge, and nothing is written.
 // With `expected`, the save compares the file with it while it holds the save
 // lock, and throws FileChanged when they differ. It waits at most `patience`
 // for another save's lock, then throws SaveBusy.

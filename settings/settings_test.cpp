@@ -20,6 +20,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -56,13 +58,6 @@ using settings::Kind;
 using settings::Settings;
 using settings::Value;
 using settings::Values;
-using settings::Wanted;
-
-// The kinds the welcome window and the settings dialog ask for.
-constexpr Wanted dialogWants = {Kind::Text,    Kind::Text,    Kind::Text,    Kind::Number,
-                                Kind::Boolean, Kind::Boolean, Kind::Boolean, Kind::Boolean,
-                                Kind::Number,  Kind::Empty,   Kind::Text,    Kind::Boolean,
-                                Kind::Text};
 
 const Value untouched{"untouched"};
 
@@ -332,7 +327,7 @@ TEST_F(SettingsFiles, RoundTripsRecords) {
         expectSameSettings(read.settings, record);
         // As they come, texts are texts and numbers numbers.
         Values raw;
-        ASSERT_TRUE(settings::readValues(path, raw));
+        ASSERT_EQ(settings::parseSettings(readBytes(path), raw), settings::valueCount);
         EXPECT_EQ(raw[0], Value(record.message));
         EXPECT_EQ(raw[3].kind(), Kind::Number);
         EXPECT_EQ(raw[8], Value(static_cast<double>(record.foreColor)));
@@ -369,34 +364,17 @@ std::string joinLines(std::size_t count, std::string_view end = "\r\n") {
     return out;
 }
 
-TEST_F(SettingsFiles, TwelveValuesFailButKeepWhatWasRead) {
-    writeBytes(path, joinLines(12));
-    Values values = untouchedValues();
-    EXPECT_FALSE(settings::readValues(path, values, dialogWants));
-    for (std::size_t i = 0; i < 12; ++i) {
-        EXPECT_EQ(values[i], simpleValues[i]) << i;
+TEST(ParseSettings, ReadsThirteenValuesAtMost) {
+    for (const auto& [bytes, count] : std::vector<std::pair<std::string, std::size_t>>{
+             {joinLines(12), 12},
+             {joinLines(13), 13},
+             {joinLines(13) + "\"one too many\"\r\n", 13}}) {
+        Values values = untouchedValues();
+        EXPECT_EQ(settings::parseSettings(bytes, values), count);
+        for (std::size_t i = 0; i < settings::valueCount; ++i) {
+            EXPECT_EQ(values[i], i < count ? simpleValues[i] : untouched) << count << ' ' << i;
+        }
     }
-    EXPECT_EQ(values[12], untouched);
-}
-
-TEST_F(SettingsFiles, ThirteenValuesLoad) {
-    writeBytes(path, joinLines(13));
-    Values values = untouchedValues();
-    EXPECT_TRUE(settings::readValues(path, values, dialogWants));
-    EXPECT_EQ(values, simpleValues);
-}
-
-TEST_F(SettingsFiles, FourteenValuesLoadAndTheRestIsIgnored) {
-    writeBytes(path, joinLines(13) + "\"one too many\"\r\n");
-    Values values = untouchedValues();
-    EXPECT_TRUE(settings::readValues(path, values, dialogWants));
-    EXPECT_EQ(values, simpleValues);
-}
-
-TEST_F(SettingsFiles, AMissingFileStoresNothing) {
-    Values values = untouchedValues();
-    EXPECT_FALSE(settings::readValues(path, values));
-    EXPECT_EQ(values, untouchedValues());
 }
 
 // ---- the record as read -----------------------------------------------------------
@@ -411,21 +389,17 @@ TEST_F(SettingsFiles, AValueItsFieldDoesNotTakeLeavesTheDefaultAndSaysSo) {
     writeBytes(path, fileOf(lines));
     const settings::SettingsRead read = settings::readSettings(path);
     ASSERT_TRUE(read.complete());
-    using settings::Field;
-    for (const Field untaken : {Field::fontSize, Field::fontBold, Field::foreColor}) {
-        EXPECT_FALSE(read.gave(untaken)) << static_cast<int>(untaken);
-        EXPECT_THROW(read.require(untaken), settings::ValueError);
-    }
+    EXPECT_FALSE(read.gave(&Settings::fontSize));
+    EXPECT_FALSE(read.gave(&Settings::fontBold));
+    EXPECT_FALSE(read.gave(&Settings::foreColor));
     EXPECT_EQ(read.taken.count(), settings::valueCount - 3);
     EXPECT_EQ(read.settings.fontSize, 0.0F);
     EXPECT_FALSE(read.settings.fontBold);
     EXPECT_EQ(read.settings.foreColor, 0);
     EXPECT_EQ(read.settings.message, "Hello");
-    EXPECT_TRUE(read.gave(Field::autoDisappear));
+    EXPECT_TRUE(read.gave(&Settings::autoDisappear));
     EXPECT_FALSE(read.settings.autoDisappear);
     EXPECT_EQ(read.settings.interval, Value(2.5));
-    // A number needs no decimal separator of the user's.
-    EXPECT_EQ(settings::intervalMilliseconds(read.settings.interval, ","), 2500);
 }
 
 TEST_F(SettingsFiles, APartialFileGivesTheFieldsItReached) {
@@ -439,18 +413,17 @@ TEST_F(SettingsFiles, APartialFileGivesTheFieldsItReached) {
     EXPECT_EQ(read.valuesRead, 11U);
     EXPECT_TRUE(read.settings.usesPassword());
     EXPECT_EQ(read.settings.password, "secret");
-    EXPECT_FALSE(read.gave(settings::Field::autoDisappear));
-    EXPECT_FALSE(read.gave(settings::Field::interval));
+    EXPECT_FALSE(read.gave(&Settings::autoDisappear));
+    EXPECT_FALSE(read.gave(&Settings::interval));
 }
 
 // ---- what else may sit at the path ------------------------------------------------
 
 // Reads on another thread, so that a read that blocks fails the test instead
 // of hanging it. Nothing when it did not end in time.
-std::optional<bool> readWithin(std::chrono::seconds patience, const std::string& path,
-                               Values& values) {
-    auto reading =
-        std::async(std::launch::async, [&] { return settings::readValues(path, values); });
+std::optional<settings::SettingsRead> readWithin(std::chrono::seconds patience,
+                                                 const std::string& path) {
+    auto reading = std::async(std::launch::async, [&] { return settings::readSettings(path); });
     if (reading.wait_for(patience) == std::future_status::ready) {
         return reading.get();
     }
@@ -484,9 +457,11 @@ class SettingsPathHolds : public SettingsFiles, public testing::WithParamInterfa
 
 TEST_P(SettingsPathHolds, ReadsAsAnUnreadableFileAtOnce) {
     GetParam().make(path);
-    Values values = untouchedValues();
-    EXPECT_EQ(readWithin(std::chrono::seconds(5), path, values), std::optional<bool>(false));
-    EXPECT_EQ(values, untouchedValues());
+    const auto read = readWithin(std::chrono::seconds(5), path);
+    ASSERT_TRUE(read) << "the read waited";
+    EXPECT_EQ(read->found.state, settings::FileVersion::State::Unread);
+    EXPECT_EQ(read->valuesRead, 0U);
+    EXPECT_TRUE(read->taken.none());
 }
 
 const std::vector<NotAFile> notFiles = {
@@ -511,6 +486,11 @@ const std::vector<NotAFile> notFiles = {
     NotAFile{"Directory", [](const std::string& p) { fs::create_directory(p); }},
     NotAFile{"LargerThanTheLimit",
              [](const std::string& p) { writeBytes(p, paddedFile(settings::maxFileSize + 1)); }},
+    NotAFile{"TwiceTheLimit",
+             [](const std::string& p) { writeBytes(p, paddedFile(2 * settings::maxFileSize)); }},
+    NotAFile{
+        "LimitPlusOneOfLineEnds",
+        [](const std::string& p) { writeBytes(p, std::string(settings::maxFileSize + 1, '\n')); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsPathHolds, testing::ValuesIn(notFiles),
@@ -518,10 +498,32 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsPathHolds, testing::ValuesIn(notFiles),
 
 TEST_F(SettingsFiles, AFileAtTheLimitLoads) {
     writeBytes(path, paddedFile(settings::maxFileSize));
-    Values values = untouchedValues();
-    EXPECT_TRUE(settings::readValues(path, values, dialogWants));
-    EXPECT_EQ(values, simpleValues);
+    const settings::SettingsRead read = settings::readSettings(path);
+    EXPECT_EQ(read.found.state, settings::FileVersion::State::Read);
+    EXPECT_TRUE(read.complete());
+    EXPECT_EQ(read.settings.message, "Hello");
+    EXPECT_EQ(read.settings.interval, Value("5"));
 }
+
+TEST_F(SettingsFiles, AnAbsentFileGivesTheDesignValues) {
+    const settings::SettingsRead read = settings::readSettings(path);
+    EXPECT_EQ(read.found, settings::FileVersion{});
+    EXPECT_EQ(read.valuesRead, 0U);
+    expectSameSettings(read.settings, Settings{});
+}
+
+#ifndef _WIN32
+TEST_F(SettingsFiles, AFileThatCannotBeOpenedIsUnread) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permission bits do not stop root";
+    }
+    writeBytes(path, joinLines(13));
+    fs::permissions(path, fs::perms::none);
+    const settings::SettingsRead read = settings::readSettings(path);
+    EXPECT_EQ(read.found.state, settings::FileVersion::State::Unread);
+    EXPECT_EQ(read.valuesRead, 0U);
+}
+#endif
 
 TEST_F(SettingsFiles, ASaveLargerThanTheLimitIsRefusedAndNamesIt) {
     Settings s = goldenRecord();
@@ -534,9 +536,10 @@ TEST_F(SettingsFiles, ASaveLargerThanTheLimitIsRefusedAndNamesIt) {
     s.message += 'x';
     try {
         settings::writeSettings(path, s);
-        FAIL() << "no WriteError";
-    } catch (const settings::WriteError& e) {
-        EXPECT_NE(std::string(e.what()).find("limit of 1 MiB"), std::string::npos) << e.what();
+        FAIL() << "no TooLarge";
+    } catch (const settings::TooLarge& e) {
+        EXPECT_EQ(e.path, path);
+        EXPECT_EQ(e.size, settings::maxFileSize + 1);
     }
     EXPECT_EQ(readBytes(path), atTheLimit);
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"tarvelin.dat"});
@@ -562,7 +565,7 @@ struct HandEdited {
 std::vector<HandEdited> handEditedFiles() {
     const std::string crlf = joinLines(13);
     Values trailingComma = simpleValues;
-    trailingComma[12] = Value(""); // Empty, converted to the text wanted there
+    trailingComma[12] = Value(); // the empty field after the comma
     Values emptyFlag = simpleValues;
     emptyFlag[9] = Value(); // an empty line is Empty
     Values multiLine = simpleValues;
@@ -617,7 +620,7 @@ TEST(ParseSettings, AcceptsHandEditedFiles) {
     for (const HandEdited& file : handEditedFiles()) {
         SCOPED_TRACE(file.name);
         Values values = untouchedValues();
-        ASSERT_EQ(settings::parseSettings(file.bytes, values, dialogWants), file.count);
+        ASSERT_EQ(settings::parseSettings(file.bytes, values), file.count);
         for (std::size_t i = 0; i < settings::valueCount; ++i) {
             EXPECT_EQ(values[i], i < file.count ? file.expected[i] : untouched) << i;
         }
@@ -697,10 +700,10 @@ TEST(ParseSettings, CommasAndLineEndsSeparateValues) {
 
 TEST_F(SettingsFiles, ReadsWindows1252Files) {
     writeBytes(path, "\"\xE9\x80\"\r\n" + joinLines(13).substr(simpleLines[0].size() + 2));
-    Values values;
-    ASSERT_TRUE(settings::readValues(path, values, dialogWants));
-    EXPECT_EQ(values[0], Value("é€"));
-    EXPECT_EQ(values[1], Value("Tarvelin"));
+    const settings::SettingsRead read = settings::readSettings(path);
+    ASSERT_TRUE(read.complete());
+    EXPECT_EQ(read.settings.message, "é€");
+    EXPECT_EQ(read.settings.titleBar, "Tarvelin");
 }
 
 TEST(ParseSettings, DecodesEveryWindows1252Byte) {
@@ -784,13 +787,14 @@ TEST_F(SettingsFiles, AFailedWriteLeavesTheOldFileIntact) {
     try {
         settings::writeSettings(path, bigRecord());
     } catch (const settings::WriteError& e) {
-        error = e.what();
+        EXPECT_EQ(e.path, path);
+        error = e.reason;
     }
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(*error, "Could not save the settings to " + path + ": File too large");
+    EXPECT_EQ(*error, "File too large");
     EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(modeOf(path), 0600U);
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"tarvelin.dat"}); // no temporary left
@@ -806,8 +810,8 @@ TEST_F(SettingsFiles, AFontSizeThatIsNotANumberIsNotWritten) {
         settings::writeSettings(path, bad);
         FAIL() << "no WriteError";
     } catch (const settings::WriteError& e) {
-        EXPECT_EQ(std::string(e.what()), "Could not save the settings to " + path +
-                                             ": The font size is not a finite number");
+        EXPECT_EQ(e.path, path);
+        EXPECT_EQ(e.reason, "The font size is not a finite number");
     }
     EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"tarvelin.dat"});
@@ -822,8 +826,8 @@ TEST_F(SettingsFiles, AParentThatIsAFileFails) {
         settings::writeSettings(target, goldenRecord());
         FAIL() << "no WriteError";
     } catch (const settings::WriteError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Could not save the settings to " + target + ": Not a directory");
+        EXPECT_EQ(e.path, target);
+        EXPECT_EQ(e.reason, "Not a directory");
     }
     const std::string deeper = (file / "sub" / "tarvelin.dat").string();
     EXPECT_THROW(settings::writeSettings(deeper, goldenRecord()), settings::WriteError);
@@ -838,8 +842,8 @@ TEST_F(SettingsFiles, ATargetThatIsADirectoryFailsAndLeavesNoTemporary) {
         settings::writeSettings(path, goldenRecord());
         FAIL() << "no WriteError";
     } catch (const settings::WriteError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Could not save the settings to " + path + ": Is a directory");
+        EXPECT_EQ(e.path, path);
+        EXPECT_EQ(e.reason, "Is a directory");
     }
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(readBytes(fs::path(path) / "inside"), "kept");
@@ -857,8 +861,8 @@ TEST_F(SettingsFiles, AnUnwritableDirectoryFails) {
         settings::writeSettings(path, bigRecord());
         FAIL() << "no WriteError";
     } catch (const settings::WriteError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Could not save the settings to " + path + ": Permission denied");
+        EXPECT_EQ(e.path, path);
+        EXPECT_EQ(e.reason, "Permission denied");
     }
     fs::permissions(dir, fs::perms::owner_all);
     EXPECT_EQ(readBytes(path), before);
@@ -894,56 +898,218 @@ TEST_F(SettingsFiles, ReplacesAnOpenFileWithAPrivateOne) {
 }
 #endif
 
-// ---- wanted kinds ---------------------------------------------------------------
+// ---- each field in its form -----------------------------------------------------
 
-TEST_F(SettingsFiles, AValueOfTheWrongKindFailsThere) {
-    writeBytes(path, joinLines(13));
-    Wanted wanted = dialogWants;
-    wanted[0] = Kind::Number; // "Hello" is no number
-    Values values = untouchedValues();
-    EXPECT_FALSE(settings::readValues(path, values, wanted));
-    EXPECT_EQ(values, untouchedValues());
+// A field of the record as a value, to compare with what a line gave.
+Value fieldValue(const Settings& s, std::size_t line) {
+    return std::visit(
+        [&](auto member) -> Value {
+            const auto& v = s.*member;
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, Value> || std::is_same_v<T, std::string> ||
+                          std::is_same_v<T, bool>) {
+                return Value(v);
+            } else {
+                return Value(static_cast<double>(v));
+            }
+        },
+        settings::fields.at(line - 1).member);
 }
 
-TEST(ParseSettings, WantedKindFailuresStopAtThatPlace) {
+// The record with one line of the simple file replaced.
+settings::SettingsRead readWithLine(std::size_t line, const std::string& text) {
+    std::vector<std::string> lines = simpleLines;
+    lines.at(line - 1) = text;
+    return settings::settingsFrom(fileOf(lines));
+}
+
+TEST(SettingsFrom, EachFieldTakesItsLineInItsFormOrKeepsItsDesignValue) {
     struct Case {
-        std::size_t place;
-        std::string line;
-        Kind wanted;
+        std::size_t line;
+        std::string text;
+        std::optional<Value> taken; // nothing: the design value stays
     };
     const std::vector<Case> cases = {
-        {3, "big", Kind::Number},        {3, "\"12 pt\"", Kind::Number},
-        {4, "\"maybe\"", Kind::Boolean}, {8, "#FALSE# x", Kind::Number},
-        {11, "maybe", Kind::Boolean},    {12, "\"1\"", Kind::Boolean},
-        {0, "\"\"", Kind::Number},
+        {1, "12", Value("12")},
+        {1, "#TRUE#", Value("True")},
+        {3, "", Value("")},
+        {4, "\"12\"", Value(12.0)},
+        {4, "3.4028235e38", Value(static_cast<double>(std::numeric_limits<float>::max()))},
+        {4, "big", std::nullopt},
+        {4, "\"12 pt\"", std::nullopt},
+        {4, "3.5e38", std::nullopt},
+        {5, "1", Value(true)},
+        {5, "\" TRUE \"", Value(true)},
+        {5, "", Value(false)},
+        {5, "\"maybe\"", std::nullopt},
+        {8, "\"1\"", std::nullopt},
+        {9, "2.5", Value(2.0)},
+        {9, "#TRUE#", Value(-1.0)},
+        {9, "#FALSE# x", std::nullopt},
+        {9, "\"red\"", std::nullopt},
+        {9, "2147483648", std::nullopt},
+        {10, "\"yes\"", Value("yes")},
+        {10, "1", Value(1.0)},
+        {10, "", Value()},
+        {11, "#FALSE#", Value("False")},
+        {13, "2.5", Value(2.5)},
+        {13, "", Value()},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        std::vector<std::string> lines = simpleLines;
-        lines.at(c.place) = c.line;
-        const std::string bytes = fileOf(lines);
-        Wanted wanted = dialogWants;
-        wanted.at(c.place) = c.wanted;
-        Values values = untouchedValues();
-        EXPECT_EQ(settings::parseSettings(bytes, values, wanted), c.place);
-        for (std::size_t i = 0; i < settings::valueCount; ++i) {
-            EXPECT_EQ(values[i], i < c.place ? simpleValues[i] : untouched) << i;
+        SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.text);
+        const settings::SettingsRead read = readWithLine(c.line, c.text);
+        ASSERT_TRUE(read.complete());
+        EXPECT_EQ(read.taken.test(c.line - 1), c.taken.has_value());
+        EXPECT_EQ(fieldValue(read.settings, c.line),
+                  c.taken.value_or(fieldValue(Settings{}, c.line)));
+    }
+}
+
+// Line 12 is read by a rule both windows share: a value that converts to True
+// turns auto-close on, and one that is neither True nor False turns it off.
+TEST(SettingsFrom, AutoCloseIsOnOnlyForAValueThatIsTrue) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"#TRUE#", true},   {"#true#", true},     {"#FALSE#", false},   {"1", true},
+        {"-1", true},       {"2.5", true},        {"0", false},         {"\"True\"", true},
+        {"\"true\"", true}, {"\" TRUE \"", true}, {"\"False\"", false}, {"\"maybe\"", false},
+        {"maybe", false},   {"\"1\"", false},     {"", false},          {"\"\"", false},
+    };
+    for (const auto& [text, on] : cases) {
+        SCOPED_TRACE(text);
+        const settings::SettingsRead read = readWithLine(12, text);
+        EXPECT_TRUE(read.gave(&Settings::autoDisappear));
+        EXPECT_EQ(read.settings.autoDisappear, on);
+    }
+}
+
+TEST(SettingsFrom, TheFieldsFollowTheLinesInOrder) {
+    EXPECT_EQ(settings::lineOf(&Settings::message), 1U);
+    EXPECT_EQ(settings::lineOf(&Settings::fontSize), 4U);
+    EXPECT_EQ(settings::lineOf(&Settings::passFlag), 10U);
+    EXPECT_EQ(settings::lineOf(&Settings::interval), 13U);
+}
+
+// What a window that loads value by value shows: its own design value where
+// the file did not give a field in its form.
+TEST(SettingsFrom, OverDesignValuesReplacesOnlyWhatTheFileGave) {
+    std::vector<std::string> lines = simpleLines;
+    lines[3] = "\"big\""; // font size
+    lines[8] = "\"red\""; // colour
+    const settings::SettingsRead read = settings::settingsFrom(fileOf(lines));
+    Settings design;
+    design.message = "design";
+    design.fontSize = 8.25F;
+    design.foreColor = 42;
+    design.interval = "10";
+    const Settings shown = read.over(design);
+    EXPECT_EQ(shown.message, "Hello");
+    EXPECT_EQ(shown.fontSize, 8.25F);
+    EXPECT_TRUE(shown.fontBold);
+    EXPECT_EQ(shown.foreColor, 42);
+    EXPECT_EQ(shown.interval, Value("5"));
+}
+
+// ---- where the welcome window's load stops ----------------------------------------
+
+TEST(Greeting, StopsAtTheFirstValueTheWelcomeWindowCannotTake) {
+    struct Case {
+        const char* name;
+        std::size_t line; // 0: the simple file as it is
+        std::string text;
+        std::string separator;
+        std::size_t lines;
+        int milliseconds;
+    };
+    const std::vector<Case> cases = {
+        {"whole", 0, "", ".", 13, 5000},
+        {"font size not a number", 4, "big", ".", 3, 0},
+        {"bold neither True nor False", 5, "\"maybe\"", ".", 4, 0},
+        {"strikethrough neither", 8, "\"1\"", ".", 7, 0},
+        {"colour not a number", 9, "\"red\"", ".", 8, 0},
+        {"any password flag", 10, "\"x\"", ".", 13, 5000},
+        {"auto-close neither", 12, "maybe", ".", 13, 5000},
+        {"seconds not a number", 13, "\"soon\"", ".", 12, 0},
+        {"seconds empty", 13, "\"\"", ".", 12, 0},
+        {"seconds negative", 13, "\"-1\"", ".", 12, 0},
+        {"seconds too many", 13, "\"2147484\"", ".", 12, 0},
+        {"the user's decimal separator", 13, "\"1,5\"", ",", 13, 1500},
+        {"another decimal separator", 13, "\"1,5\"", ".", 12, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const settings::SettingsRead read = c.line == 0
+                                                ? settings::settingsFrom(fileOf(simpleLines))
+                                                : readWithLine(c.line, c.text);
+        const settings::Greeting g = settings::greeting(read, c.separator);
+        EXPECT_EQ(g.lines, c.lines);
+        if (c.lines == settings::valueCount) {
+            EXPECT_EQ(g.intervalMilliseconds, c.milliseconds);
         }
     }
 }
 
-TEST(ParseSettings, ConvertsToTheWantedKinds) {
-    const std::string bytes = "#TRUE#\r\n12\r\n\"true\"\r\n0\r\n\"2.5\"\r\n\r\n#FALSE#\r\n"
-                              "\"x\"\r\n-1.5\r\n\"FALSE\"\r\n\r\n\r\n7";
-    const Wanted wanted = {Kind::Number, Kind::Text,    Kind::Boolean, Kind::Boolean, Kind::Number,
-                           Kind::Text,   Kind::Text,    Kind::Empty,   Kind::Text,    Kind::Boolean,
-                           Kind::Number, Kind::Boolean, Kind::Text};
-    const Values expected = {Value(-1.0), Value("12"),    Value(true), Value(false),  Value(2.5),
-                             Value(""),   Value("False"), Value("x"),  Value("-1.5"), Value(false),
-                             Value(0.0),  Value(false),   Value("7")};
-    Values values;
-    ASSERT_EQ(settings::parseSettings(bytes, values, wanted), settings::valueCount);
-    EXPECT_EQ(values, expected);
+TEST(Greeting, TakesNothingOfAnIncompleteFile) {
+    const settings::SettingsRead read = settings::settingsFrom(joinLines(12));
+    EXPECT_EQ(settings::greeting(read, ".").lines, 0U);
+    EXPECT_EQ(settings::greeting(settings::SettingsRead{}, ".").lines, 0U);
+}
+
+// ---- the close timer's interval ---------------------------------------------------
+
+// Seconds as typed (or as a hand-edited file gives them), read with the
+// user's decimal separator: a thousand times them in whole milliseconds,
+// rounded half to even, from 0 to maxIntervalMilliseconds.
+TEST(IntervalMilliseconds, IsSecondsTimesAThousandRoundedHalfToEven) {
+    struct Case {
+        Value seconds;
+        const char* separator;
+        std::optional<int> milliseconds; // nothing: refused
+    };
+    const std::vector<Case> cases = {
+        {Value("0"), ".", 0},
+        {Value("2"), ".", 2000},
+        {Value("10"), ".", 10000},
+        {Value("2.5"), ".", 2500},
+        {Value(" 2.5\t"), ".", 2500},
+        {Value("0.0005"), ".", 0}, // half down to even
+        {Value("0.0015"), ".", 2}, // half up to even
+        {Value("0.0025"), ".", 2}, // half down to even
+        {Value("0.0004"), ".", 0},
+        {Value("1e3"), ".", 1000000},
+        {Value("-0"), ".", 0},
+        {Value("2147483.647"), ".", 2147483647},
+        {Value("1,5"), ",", 1500},
+        {Value("2,5"), ",", 2500},
+        {Value(2.5), ",", 2500}, // a number needs no separator of the user's
+        {Value(2.5), ".", 2500},
+        {Value("2147483.648"), ".", std::nullopt},
+        {Value("2147484"), ".", std::nullopt},
+        {Value("-1"), ".", std::nullopt},
+        {Value("-0.001"), ".", std::nullopt},
+        {Value("soon"), ".", std::nullopt},
+        {Value(""), ".", std::nullopt},
+        {Value("1,5"), ".", std::nullopt},
+        {Value("2,5"), ".", std::nullopt},
+        {Value("2.5"), ",", std::nullopt},
+        {Value(true), ".", std::nullopt}, // True is -1
+        {Value(1e300), ".", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds.toText() << " with " << c.separator);
+        if (c.milliseconds) {
+            EXPECT_EQ(settings::intervalMilliseconds(c.seconds, c.separator), *c.milliseconds);
+        } else {
+            EXPECT_THROW(settings::intervalMilliseconds(c.seconds, c.separator),
+                         settings::ValueError);
+        }
+    }
+}
+
+TEST(IntervalMilliseconds, TheLimitIsToldInSecondsWithTheUsersSeparator) {
+    EXPECT_EQ(settings::secondsText(settings::maxIntervalMilliseconds, "."), "2147483.647");
+    EXPECT_EQ(settings::secondsText(settings::maxIntervalMilliseconds, ","), "2147483,647");
+    EXPECT_EQ(settings::secondsText(1500, "."), "1.500");
+    EXPECT_EQ(settings::secondsText(5, ","), "0,005");
 }
 
 // ---- Value conversions ----------------------------------------------------------

@@ -160,20 +160,6 @@ std::string formatNumber(float number) {
     return formatFloat(number);
 }
 
-Value convertTo(const Value& value, Kind wanted) {
-    switch (wanted) {
-    case Kind::Empty:
-        return value;
-    case Kind::Text:
-        return Value(value.toText());
-    case Kind::Boolean:
-        return Value(value.toBoolean());
-    case Kind::Number:
-        return Value(value.toNumber("."));
-    }
-    return value;
-}
-
 // ---- Value ------------------------------------------------------------------
 
 Kind Value::kind() const {

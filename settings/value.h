@@ -50,9 +50,6 @@ class Value {
     std::variant<std::monostate, std::string, bool, double> v_;
 };
 
-// A value converted to the kind wanted (Empty: unchanged). Throws ValueError.
-Value convertTo(const Value& value, Kind wanted);
-
 // Reads a whole text (already trimmed) as a number: an optional sign, digits
 // with an optional fraction after `separator` (at least one digit in all),
 // and an optional exponent. Anything else, and a number too large for a

@@ -520,7 +520,7 @@ TEST_P(SettingsDialogUntakableValue, LeavesOnlyItsOwnControlAtTheDesignValue) {
     }
     settings::Values saved;
     settings::Values expected;
-    ASSERT_TRUE(settings::readValues(file.string(), saved));
+    ASSERT_EQ(settings::parseSettings(fileBytes(), saved), settings::valueCount);
     ASSERT_EQ(settings::parseSettings(expectedBytes, expected), settings::valueCount);
     for (std::size_t i = 0; i < settings::valueCount; ++i) {
         if (i != 10) {
