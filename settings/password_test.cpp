@@ -5,9 +5,11 @@
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -26,11 +28,45 @@ std::optional<bool> matchesWithin(const std::string& answer, const std::string& 
     return future.get();
 }
 
-TEST(PasswordHash, OwnHashesAreVerified) {
+TEST(PasswordHash, OwnHashesAreArgon2id) {
     const std::string stored = settings::hashPassword("Open sesame");
     EXPECT_EQ(stored.rfind("$argon2id$v=19$", 0), 0U) << stored;
-    EXPECT_TRUE(settings::passwordMatches("Open sesame", stored));
-    EXPECT_FALSE(settings::passwordMatches("open sesame", stored));
+}
+
+// The answer matches the password exactly, whether the file keeps its hash
+// or, as older files do, the password in the clear.
+TEST(PasswordHash, OnlyTheExactPasswordMatches) {
+    struct Case {
+        const char* password;
+        bool hashed;
+        const char* answer;
+        bool matches;
+    };
+    std::map<std::string, std::string> hashes;
+    for (const Case& c : std::vector<Case>{
+             {"Open sesame", true, "Open sesame", true},
+             {"Open sesame", true, "open sesame", false},
+             {"Open sesame", true, "OPEN SESAME", false},
+             {"Open sesame", true, "Open sesame ", false},
+             {"x", true, "", false},
+             {"", true, "", true},
+             {"", true, "x", false},
+             {"plain", false, "plain", true},
+             {"plain", false, "Plain", false},
+             {"plain", false, "plainer", false},
+             {"plain", false, "plai", false},
+             {"", false, "", true},
+             {"", false, "x", false},
+         }) {
+        SCOPED_TRACE(testing::Message() << c.password << (c.hashed ? " hashed" : " in the clear")
+                                        << ", answer " << c.answer);
+        // Each hash takes a good part of a second: one per password.
+        if (c.hashed && !hashes.contains(c.password)) {
+            hashes[c.password] = settings::hashPassword(c.password);
+        }
+        const std::string stored = c.hashed ? hashes[c.password] : c.password;
+        EXPECT_EQ(settings::passwordMatches(c.answer, stored), c.matches);
+    }
 }
 
 struct CostCase {
