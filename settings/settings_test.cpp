@@ -513,6 +513,13 @@ TEST_F(SettingsFiles, AnAbsentFileGivesTheDesignValues) {
 }
 
 #ifndef _WIN32
+TEST_F(SettingsFiles, APathBelowAFileIsUnread) {
+    writeBytes(dir / "config", joinLines(13));
+    const settings::SettingsRead read = settings::readSettings((dir / "config" / "x").string());
+    EXPECT_EQ(read.found.state, settings::FileVersion::State::Unread);
+    EXPECT_EQ(read.valuesRead, 0U);
+}
+
 TEST_F(SettingsFiles, AFileThatCannotBeOpenedIsUnread) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "permission bits do not stop root";
