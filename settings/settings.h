@@ -112,7 +112,8 @@ enum class Form {
     text,        // any value, as its text; written as a text
     single,      // a number in single range; written as a number
     boolean,     // True or False; written as #TRUE# or #FALSE#
-    onOff,       // as boolean, but a value that is neither True nor False is Off
+    onOff,       // as boolean, but a value that is neither True nor False is Off:
+                 // auto-close, the same for both windows
     longInteger, // a number rounded to a long integer; written as one
     asItComes,   // any value, kept as it is; written by its kind
     keptAsText,  // any value, kept as it is; written as its text
