@@ -1,18 +1,18 @@
 #include "forms/settings_dialog.h"
 
-#include "forms/welcome_window.h"
 #include "settings/password.h"
 #include "settings/settings.h"
 
 #include <chrono>
+#include <utility>
 
 namespace forms {
 
 using namespace toolkit;
 
-SettingsDialog::SettingsDialog(Toolkit& toolkit, WelcomeWindow& welcomeWindow,
-                               const settings::Paths& settingsPaths)
-    : tk(toolkit), welcome(welcomeWindow), paths(settingsPaths),
+SettingsDialog::SettingsDialog(Toolkit& toolkit, const settings::Paths& settingsPaths,
+                               Reports reportsTo)
+    : tk(toolkit), reports(std::move(reportsTo)), paths(settingsPaths),
       window(tk.createWindow({.caption = "Settings", .clientWidth = 6435, .clientHeight = 3165})),
       messageText(window->addTextBox({.place = {840, 360, 3615, 1215},
                                       .tabIndex = 0,
@@ -53,6 +53,10 @@ SettingsDialog::SettingsDialog(Toolkit& toolkit, WelcomeWindow& welcomeWindow,
     lockWaitTimer.onTimer([this] { trySave(); });
     // Closing by the frame discards the dialog as Cancel does.
     window->onFrameClose([this] { unload(); });
+}
+
+void SettingsDialog::show() {
+    window->show();
 }
 
 // The labels only name the controls beside them; nothing refers to them.
@@ -131,16 +135,16 @@ void SettingsDialog::onAutoCloseOff() {
     intervalText.setEnabled(false);
 }
 
-// The chosen font applies to the welcome label at once; only OK saves it.
+// The chosen font is reported at once; only OK saves it.
 void SettingsDialog::onFont() {
     fontDialog->cancelError = true;
     try {
         fontDialog->flags =
             FontDialog::screenFonts | FontDialog::printerFonts | FontDialog::effects;
         fontDialog->showFont();
-        welcome.applyFont(fontDialog->font, fontDialog->color);
+        reports.fontChosen(fontDialog->font, fontDialog->color);
     } catch (const Failure&) {
-        // Cancel in the chooser, or a font the label refuses.
+        // Cancel in the chooser, or a font the owner refuses.
     }
 }
 
@@ -173,7 +177,7 @@ void SettingsDialog::onCancel() {
 void SettingsDialog::unload() {
     stopSaving();
     window->hide();
-    welcome.unloadSettingsDialog();
+    reports.discard();
 }
 
 bool SettingsDialog::intervalAccepted() {
@@ -293,7 +297,7 @@ void SettingsDialog::trySave() {
     fileAsRead = {settings::FileVersion::State::Read, settings::formatSettings(saved)};
     stopSaving();
     autoOn = saved.autoDisappear;
-    welcome.applySettings(saved);
+    reports.saved(saved);
     window->hide();
 }
 
