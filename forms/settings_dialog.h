@@ -1,8 +1,8 @@
 // The settings dialog: edits everything the settings file holds. It fills
 // itself from the file when it loads, reports the font chosen in the font
 // chooser at once, and on OK writes the file and reports the saved settings.
-// Its owner (the welcome window, through its password gate) decides what they
-// do.
+// Its owner (the welcome window, through its password gate) decides what
+// they do.
 // OK replaces the file only as the dialog read it: when another program
 // changed it meanwhile, or it was there but not read, OK asks first.
 #pragma once

@@ -107,8 +107,9 @@ class WelcomeWindow {
     bool usesPassword = false;
     std::string password;
 
-    // Loaded while shown, and until discarded once the event that closed
-    // them has been handled.
+    // Loaded when first shown. The about box's OK or frame, and the dialog's
+    // Cancel or frame, discard them once that event has been handled; the
+    // dialog's OK keeps it loaded.
     std::unique_ptr<SettingsDialog> settingsDialog;
     std::unique_ptr<AboutBox> aboutBox;
 
