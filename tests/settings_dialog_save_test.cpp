@@ -71,7 +71,7 @@ std::vector<std::string> theirs() {
 
 class DialogSaveAfterChange : public DialogSave, public testing::WithParamInterface<ChangeCase> {};
 
-TEST_P(DialogSaveAfterChange, AsksBeforeReplacingAndKeepsTheirsOnNo) {
+TEST_P(DialogSaveAfterChange, AsksBeforeReplacingAndKeepsTheirsOnNoUntilTheNextOk) {
     const ChangeCase& c = GetParam();
     writeFile(fullFile());
     start();
@@ -91,6 +91,11 @@ TEST_P(DialogSaveAfterChange, AsksBeforeReplacingAndKeepsTheirsOnNo) {
         expectSaved(d);
     } else {
         expectKept(d, before);
+        // A second OK asks again, and Yes replaces it.
+        tk.yesNoAnswers.push_back(true);
+        tk.click(d.okButton);
+        EXPECT_EQ(tk.questions.size(), 2U);
+        expectSaved(d);
     }
 }
 
