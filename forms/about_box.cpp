@@ -1,13 +1,13 @@
 #include "forms/about_box.h"
 
-#include "forms/welcome_window.h"
+#include <utility>
 
 namespace forms {
 
 using namespace toolkit;
 
-AboutBox::AboutBox(Toolkit& toolkit, WelcomeWindow& welcomeWindow)
-    : tk(toolkit), welcome(welcomeWindow),
+AboutBox::AboutBox(Toolkit& tk, ClosingPause closingPause, std::function<void()> discardThis)
+    : pause(std::move(closingPause)), discard(std::move(discardThis)),
       window(tk.createWindow({.caption = "Tarvelin", .clientWidth = 2985, .clientHeight = 3120})),
       picture(window->addPictureBox(
           {.picture = "tarvelin", .place = {240, 120, 495, 495}, .tabIndex = 1})),
@@ -29,20 +29,25 @@ AboutBox::AboutBox(Toolkit& toolkit, WelcomeWindow& welcomeWindow)
                                          .tabIndex = 4,
                                          .isDefault = true,
                                          .isCancel = true})) {
-    welcome.pauseClosing();
     okButton.onClick([this] { onOk(); });
-    // Closing by the frame unloads the about box without resuming closing.
-    window->onFrameClose([this] {
-        window->hide();
-        welcome.cancelClosing();
-        welcome.unloadAboutBox();
-    });
+    window->onFrameClose([this] { onFrameClose(); });
+}
+
+void AboutBox::show() {
+    window->show();
 }
 
 void AboutBox::onOk() {
     window->hide();
-    welcome.resumeClosing();
-    welcome.unloadAboutBox();
+    pause.end(ClosingPause::End::ok);
+    discard();
+}
+
+// Closing by the frame leaves the welcome window's closing stopped.
+void AboutBox::onFrameClose() {
+    window->hide();
+    pause.end(ClosingPause::End::frame);
+    discard();
 }
 
 } // namespace forms

@@ -1,10 +1,10 @@
 #include "forms/settings_dialog.h"
 
-#include "forms/welcome_window.h"
 #include "settings/password.h"
 #include "settings/settings.h"
 
 #include <chrono>
+#include <utility>
 
 namespace forms {
 
@@ -25,9 +25,9 @@ std::string sizeLimitText() {
 
 } // namespace
 
-SettingsDialog::SettingsDialog(Toolkit& toolkit, WelcomeWindow& welcomeWindow,
-                               const settings::Paths& settingsPaths)
-    : tk(toolkit), welcome(welcomeWindow), paths(settingsPaths),
+SettingsDialog::SettingsDialog(Toolkit& toolkit, const settings::Paths& settingsPaths,
+                               Reports reportsTo)
+    : tk(toolkit), reports(std::move(reportsTo)), paths(settingsPaths),
       window(tk.createWindow({.caption = "Settings", .clientWidth = 6435, .clientHeight = 3165})),
       messageText(window->addTextBox({.place = {840, 360, 3615, 1215},
                                       .tabIndex = 0,
@@ -70,6 +70,10 @@ SettingsDialog::SettingsDialog(Toolkit& toolkit, WelcomeWindow& welcomeWindow,
     window->onFrameClose([this] { unload(); });
 }
 
+void SettingsDialog::show() {
+    window->show();
+}
+
 // The labels only name the controls beside them; nothing refers to them.
 void SettingsDialog::addLabels() {
     window->addLabel(
@@ -99,7 +103,6 @@ void SettingsDialog::load() {
                                       "it replaces the file.");
         });
     }
-    autoOn = file.settings.autoDisappear;
     if (!file.complete()) {
         return;
     }
@@ -122,9 +125,9 @@ void SettingsDialog::load() {
     fontDialog->color = s.foreColor;
     intervalText.setText(s.interval.toText());
     usePassword.setValue(s.usesPassword() ? CheckBox::checked : CheckBox::unchecked);
-    autoCloseOn.setValue(autoOn);
-    autoCloseOff.setValue(!autoOn);
-    intervalText.setEnabled(autoOn);
+    autoCloseOn.setValue(s.autoDisappear);
+    autoCloseOff.setValue(!s.autoDisappear);
+    intervalText.setEnabled(s.autoDisappear);
 }
 
 void SettingsDialog::onAutoCloseOn() {
@@ -135,16 +138,16 @@ void SettingsDialog::onAutoCloseOff() {
     intervalText.setEnabled(false);
 }
 
-// The chosen font applies to the welcome label at once; only OK saves it.
+// The chosen font is reported at once; only OK saves it.
 void SettingsDialog::onFont() {
     fontDialog->cancelError = true;
     try {
         fontDialog->flags =
             FontDialog::screenFonts | FontDialog::printerFonts | FontDialog::effects;
         fontDialog->showFont();
-        welcome.applyFont(fontDialog->font, fontDialog->color);
+        reports.fontChosen(fontDialog->font, fontDialog->color);
     } catch (const Failure&) {
-        // Cancel in the chooser, or a font the label refuses.
+        // Cancel in the chooser, or a font the owner refuses.
     }
 }
 
@@ -177,7 +180,7 @@ void SettingsDialog::onCancel() {
 void SettingsDialog::unload() {
     stopSaving();
     window->hide();
-    welcome.unloadSettingsDialog();
+    reports.discard();
 }
 
 bool SettingsDialog::intervalAccepted() {
@@ -308,8 +311,7 @@ void SettingsDialog::trySave() {
     const settings::Settings saved = std::move(*pendingSave);
     fileAsRead = {settings::FileVersion::State::Read, settings::formatSettings(saved)};
     stopSaving();
-    autoOn = saved.autoDisappear;
-    welcome.applySettings(saved);
+    reports.saved(saved);
     window->hide();
 }
 

@@ -1,8 +1,8 @@
 // The settings dialog: edits everything the settings file holds. It fills
-// itself from the file when it loads, has the welcome window show the font
-// chosen in the font chooser at once, and on OK writes the file and hands the
-// saved settings to the welcome window, which applies message, title and
-// auto-close. It is opened only through the welcome window's password gate.
+// itself from the file when it loads, reports the font chosen in the font
+// chooser at once, and on OK writes the file and reports the saved settings.
+// Its owner (the welcome window, through its password gate) decides what
+// they do.
 // OK replaces the file only as the dialog read it: when another program
 // changed it meanwhile, or it was there but not read, OK asks first.
 #pragma once
@@ -10,23 +10,37 @@
 #include "settings/settings.h"
 #include "toolkit/toolkit.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace forms {
 
-class WelcomeWindow;
-
 class SettingsDialog {
   public:
+    // What the dialog tells its owner.
+    struct Reports {
+        // The font and colour chosen in the font chooser, at once; a size the
+        // owner refuses is a toolkit::Failure.
+        std::function<void(const toolkit::Font&, toolkit::Color)> fontChosen;
+        // What OK saved, once it is in the file.
+        std::function<void(const settings::Settings&)> saved;
+        // Cancel or the frame: the dialog is done and may be discarded once
+        // its event has been handled.
+        std::function<void()> discard;
+    };
+
     // Loads the dialog: creates its controls and fills them from the file.
-    SettingsDialog(toolkit::Toolkit& tk, WelcomeWindow& welcome, const settings::Paths& paths);
+    SettingsDialog(toolkit::Toolkit& tk, const settings::Paths& paths, Reports reports);
     SettingsDialog(const SettingsDialog&) = delete;
     SettingsDialog& operator=(const SettingsDialog&) = delete;
 
+    void show();
+
+  private:
     toolkit::Toolkit& tk;
-    WelcomeWindow& welcome;
+    const Reports reports;
     const settings::Paths& paths;
     std::unique_ptr<toolkit::Window> window;
     toolkit::TextBox& messageText;
@@ -43,9 +57,6 @@ class SettingsDialog {
     // each tick, for settings::lockPatience at most.
     toolkit::Timer& lockWaitTimer;
 
-    bool autoOn = false;
-
-  private:
     void addLabels();
     void load();
     void onAutoCloseOn();

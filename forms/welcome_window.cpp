@@ -17,7 +17,7 @@ static_assert(settings::maxIntervalMilliseconds <= maxInterval);
 
 WelcomeWindow::WelcomeWindow(Toolkit& toolkit, settings::Paths settingsPaths,
                              std::optional<OneOffMessage> oneOffMessage)
-    : tk(toolkit), paths(std::move(settingsPaths)), oneOff(std::move(oneOffMessage)),
+    : oneOff(std::move(oneOffMessage)), tk(toolkit), paths(std::move(settingsPaths)),
       // A one-off message's title is there before the window first shows.
       window(tk.createWindow({.caption = oneOff ? oneOff->title : "Welcome",
                               .clientWidth = 5565,
@@ -157,10 +157,17 @@ void WelcomeWindow::applySettings(const settings::Settings& saved) {
     }
 }
 
-void WelcomeWindow::pauseClosing() {
+ClosingPause WelcomeWindow::pauseClosing() {
     closingPaused_ = true;
     resumeClosing_ = closeTimer.enabled();
     closeTimer.setEnabled(false);
+    return ClosingPause([this](ClosingPause::End how) {
+        if (how == ClosingPause::End::ok) {
+            resumeClosing();
+        } else {
+            cancelClosing();
+        }
+    });
 }
 
 // Enabling the timer starts its full interval from now.
@@ -202,34 +209,28 @@ void WelcomeWindow::onSettings() {
     showSettingsDialog();
 }
 
-void WelcomeWindow::onAbout() {
-    showAboutBox();
-}
-
-SettingsDialog& WelcomeWindow::showSettingsDialog() {
-    if (!settingsDialog) {
-        settingsDialog = std::make_unique<SettingsDialog>(tk, *this, paths);
-    }
-    settingsDialog->window->show();
-    return *settingsDialog;
-}
-
-AboutBox& WelcomeWindow::showAboutBox() {
-    if (!aboutBox) {
-        aboutBox = std::make_unique<AboutBox>(tk, *this);
-    }
-    aboutBox->window->show();
-    return *aboutBox;
-}
-
+// The dialog stays loaded after its OK; Settings again shows it as it was.
 // A form unloads itself from its own event, so it is discarded only once
 // that event has been handled.
-void WelcomeWindow::unloadSettingsDialog() {
-    tk.later([this] { settingsDialog.reset(); });
+void WelcomeWindow::showSettingsDialog() {
+    if (!settingsDialog) {
+        settingsDialog = std::make_unique<SettingsDialog>(
+            tk, paths,
+            SettingsDialog::Reports{
+                .fontChosen = [this](const Font& font, Color color) { applyFont(font, color); },
+                .saved = [this](const settings::Settings& saved) { applySettings(saved); },
+                .discard = [this] { tk.later([this] { settingsDialog.reset(); }); }});
+    }
+    settingsDialog->show();
 }
 
-void WelcomeWindow::unloadAboutBox() {
-    tk.later([this] { aboutBox.reset(); });
+// About while the about box is open only brings it forward.
+void WelcomeWindow::onAbout() {
+    if (!aboutBox) {
+        aboutBox = std::make_unique<AboutBox>(tk, pauseClosing(),
+                                              [this] { tk.later([this] { aboutBox.reset(); }); });
+    }
+    aboutBox->show();
 }
 
 } // namespace forms

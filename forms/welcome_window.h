@@ -2,12 +2,13 @@
 // It shows the saved message under the saved title, ends the program by its
 // OK button or its close timer, and leads to the settings dialog (through the
 // password gate) and to the about box. It alone runs its label, title and
-// close timer: the dialog and the about box ask through its methods.
+// close timer: the dialog and the about box only report to it.
 // For scripts it shows a one-off message instead: the same window without a
 // menu, in the saved look, that reads nothing else and leads nowhere, and
 // tells how it was closed.
 #pragma once
 
+#include "forms/closing_pause.h"
 #include "settings/settings.h"
 #include "toolkit/toolkit.h"
 
@@ -56,71 +57,66 @@ class WelcomeWindow {
     // How the window ended the program, once it has.
     Ending ending() const { return ending_; }
 
-    // The font chosen in the settings dialog, on the message at once: name,
-    // size, bold, italic, underline, strikethrough, then colour. A size the
-    // label refuses is a Failure, and what came before it stays.
-    void applyFont(const toolkit::Font& font, toolkit::Color color);
-    // What the settings dialog saved: the message and the title show, and
-    // auto-close runs its full interval from now or stops. While an about
-    // box keeps closing paused, the choice waits for resumeClosing(). A
-    // ValueError when auto-close is on with seconds the timer cannot take.
-    void applySettings(const settings::Settings& saved);
-
-    // An about box opened: the window does not close by itself until
-    // resumeClosing() or cancelClosing(), whatever the dialog decides
-    // meanwhile.
-    void pauseClosing();
-    // The about box's OK: closing runs again, its full interval from now,
-    // if it ran when paused or the dialog has turned it on since.
-    void resumeClosing();
-    // The about box went without its OK: closing stays stopped.
-    void cancelClosing();
-
-    // Discards the settings dialog or the about box once the current event
-    // has been handled.
-    void unloadSettingsDialog();
-    void unloadAboutBox();
-
-    toolkit::Toolkit& tk;
-    const settings::Paths paths;
+    // The message given on the command line, if any.
     const std::optional<OneOffMessage> oneOff;
-    std::unique_ptr<toolkit::Window> window;
-    toolkit::Label& message;
-    toolkit::CommandButton& okButton;
-    toolkit::MenuCommand* settingsCommand; // none on a one-off message
-    toolkit::MenuCommand* aboutCommand;
-
-    // Lines 10 and 11 of the settings file as read at start; only the
-    // password gate reads them.
-    bool usesPassword = false;
-    std::string password;
-
-    std::unique_ptr<SettingsDialog> settingsDialog;
-    std::unique_ptr<AboutBox> aboutBox;
 
   private:
-    toolkit::Timer& closeTimer;
-
-    // Shows the settings dialog or the about box, loading it first when it is
-    // not loaded.
-    SettingsDialog& showSettingsDialog();
-    AboutBox& showAboutBox();
-
     void load();
     void loadOneOff();
     // The look's values: the font's six, then the colour.
     static constexpr std::size_t lookValues = 7;
     void applySavedLook(const settings::Settings& s, std::size_t lines);
     void setLook(const toolkit::Font& font, toolkit::Color color, std::size_t count);
-    void end(Ending how);
+
     void onOk();
     void onCloseTimer();
     void onSettings();
+    void showSettingsDialog();
     void onAbout();
+    void end(Ending how);
+
+    // The font chosen in the settings dialog, on the message at once: name,
+    // size, bold, italic, underline, strikethrough, then colour. A size the
+    // label refuses is a Failure, and what came before it stays.
+    void applyFont(const toolkit::Font& font, toolkit::Color color);
+    // What the settings dialog saved: the message and the title show, and
+    // auto-close runs its full interval from now or stops. While an about
+    // box keeps closing paused, the choice waits for the pause's end. A
+    // ValueError when auto-close is on with seconds the timer cannot take.
+    void applySettings(const settings::Settings& saved);
+
+    // An about box opened: the window does not close by itself until the
+    // pause ends, whatever the dialog decides meanwhile. Its end by OK runs
+    // closing again, its full interval from now, if it ran when paused or
+    // the dialog has turned it on since; its end by the frame leaves closing
+    // stopped.
+    ClosingPause pauseClosing();
+    void resumeClosing();
+    void cancelClosing();
+
+    toolkit::Toolkit& tk;
+    const settings::Paths paths;
+    std::unique_ptr<toolkit::Window> window;
+    toolkit::Label& message;
+    toolkit::CommandButton& okButton;
+    toolkit::MenuCommand* settingsCommand; // none on a one-off message
+    toolkit::MenuCommand* aboutCommand;
+    toolkit::Timer& closeTimer;
+
+    // Lines 10 and 11 of the settings file as read at start; only the
+    // password gate reads them.
+    bool usesPassword = false;
+    std::string password;
+
+    // Loaded when first shown. The about box's OK or frame, and the dialog's
+    // Cancel or frame, discard them once that event has been handled; the
+    // dialog's OK keeps it loaded.
+    std::unique_ptr<SettingsDialog> settingsDialog;
+    std::unique_ptr<AboutBox> aboutBox;
 
     Ending ending_ = Ending::ok;
     bool closingPaused_ = false;
-    bool resumeClosing_ = false; // what resumeClosing() does: run the timer again
+    bool resumeClosing_ = false; // what the pause's end by OK does: run the timer again
 };
 
 } // namespace forms

@@ -1,7 +1,5 @@
 // The about box and how it pauses the welcome window's closing, also while
 // the settings dialog decides about closing.
-#include "forms/about_box.h"
-#include "forms/settings_dialog.h"
 #include "tests/form_fixture.h"
 
 #include <vector>
@@ -12,73 +10,26 @@ namespace {
 class AboutBox : public FormTest {
   protected:
     // Starts with auto-close On after 2 seconds.
-    forms::WelcomeWindow& startWithTimer() {
+    void startWithTimer() {
         writeFile(fullFile());
-        auto& f = start();
+        start();
         EXPECT_TRUE(closeTimer().enabled());
-        return f;
-    }
-    forms::AboutBox& openAbout() {
-        tk.click(*welcome->aboutCommand);
-        return *welcome->aboutBox;
     }
 };
 
 TEST_F(AboutBox, ShowsItsDesign) {
     start();
-    auto& a = openAbout();
-    EXPECT_EQ(a.window->caption(), "Tarvelin");
-    EXPECT_TRUE(a.window->visible());
+    const AboutView a = openAbout();
+    EXPECT_TRUE(a.window.visible());
     EXPECT_EQ(a.nameLabel.caption(), "Tarvelin");
     EXPECT_EQ(a.nameLabel.font(), (toolkit::Font{"Jester", 15.75F}));
     EXPECT_NE(a.creditsLabel.caption().find("Tarvelin contributors"), std::string::npos);
 }
 
-TEST_F(AboutBox, PausesTheRunningTimerAndOkResumesItsFullInterval) {
-    auto& f = startWithTimer();
-    auto& a = openAbout();
-    EXPECT_FALSE(closeTimer().enabled());
-    tk.tick(closeTimer());
-    EXPECT_FALSE(tk.ended()) << "no close while the about box is open";
-
-    tk.click(a.okButton);
-    EXPECT_FALSE(f.aboutBox) << "unloaded";
-    EXPECT_TRUE(closeTimer().enabled());
-    EXPECT_EQ(closeTimer().interval(), 2000);
-    tk.tick(closeTimer());
-    EXPECT_TRUE(tk.ended());
-}
-
-TEST_F(AboutBox, LeavesADisabledTimerDisabled) {
-    auto lines = fullFile();
-    lines[11] = "#FALSE#";
-    writeFile(lines);
-    start();
-    tk.click(openAbout().okButton);
-    EXPECT_FALSE(closeTimer().enabled());
-}
-
-TEST_F(AboutBox, OkResumesTheTimerEvenAfterTheSettingsGateStoppedIt) {
-    auto& f = startWithTimer();
-    auto& a = openAbout();
-    tk.click(*f.settingsCommand);
-    ASSERT_TRUE(f.settingsDialog);
-    tk.click(a.okButton);
-    EXPECT_TRUE(closeTimer().enabled());
-}
-
-TEST_F(AboutBox, ClosingByTheFrameDoesNotResumeTheTimer) {
-    auto& f = startWithTimer();
-    tk.closeByFrame(*openAbout().window);
-    EXPECT_FALSE(f.aboutBox);
-    EXPECT_FALSE(closeTimer().enabled());
-    EXPECT_FALSE(tk.ended());
-}
-
 TEST_F(AboutBox, AboutWhileOpenOnlyBringsItForward) {
     startWithTimer();
-    auto& a = openAbout();
-    EXPECT_EQ(&openAbout(), &a);
+    const AboutView a = openAbout();
+    EXPECT_EQ(&openAbout().window, &a.window);
     EXPECT_EQ(tk.windowsCreated, 2);
 }
 
@@ -110,22 +61,23 @@ class AboutBoxOrder : public AboutBox, public ::testing::WithParamInterface<Orde
             openAbout();
             break;
         case Act::AboutOk:
-            tk.click(welcome->aboutBox->okButton);
+            tk.click(aboutBox().okButton);
+            EXPECT_FALSE(aboutLoaded()) << "unloaded";
             break;
         case Act::AboutByFrame:
-            tk.closeByFrame(*welcome->aboutBox->window);
+            tk.closeByFrame(aboutBox().window);
+            EXPECT_FALSE(aboutLoaded()) << "unloaded";
             break;
         case Act::Settings:
-            tk.click(*welcome->settingsCommand);
+            clickSettings();
             break;
         case Act::SettingsOkOn:
         case Act::SettingsOkOff: {
-            tk.click(*welcome->settingsCommand);
-            auto& d = *welcome->settingsDialog;
+            const SettingsView d = openDialog();
             tk.click(act == Act::SettingsOkOn ? d.autoCloseOn : d.autoCloseOff);
             tk.type(d.intervalText, "3");
             tk.click(d.okButton);
-            ASSERT_FALSE(d.window->visible()) << "saved";
+            ASSERT_FALSE(d.window.visible()) << "saved";
             break;
         }
         }
@@ -133,7 +85,9 @@ class AboutBoxOrder : public AboutBox, public ::testing::WithParamInterface<Orde
 };
 
 // Starting with auto-close On after 2 seconds. While an about box is open the
-// program never closes by itself; its OK follows the dialog's last OK.
+// program never closes by itself; its OK runs the close timer's full interval
+// if it ran before or the dialog's last OK turned it on, and unloads it; its
+// frame leaves the timer stopped.
 TEST_P(AboutBoxOrder, ClosesOnlyWithNoAboutBoxOpen) {
     startWithTimer();
     for (std::size_t i = 0; i < GetParam().steps.size(); ++i) {

@@ -51,6 +51,39 @@ forms::WelcomeWindow& FormTest::start(std::optional<forms::OneOffMessage> oneOff
     return *welcome;
 }
 
+SettingsView FormTest::settingsDialog() {
+    toolkit::Window& w = tk.window("Settings");
+    return {.window = w,
+            .messageText = tk.textBox(w, "Type message text here:"),
+            .titleText = tk.textBox(w, "Type title bar text here:"),
+            .intervalText = tk.textBox(w, "Interval, in seconds"),
+            .autoCloseOff = tk.option(w, "Off"),
+            .autoCloseOn = tk.option(w, "On"),
+            .usePassword = tk.checkBox(w, "Use Password"),
+            .fontButton = tk.button(w, "Font"),
+            .okButton = tk.button(w, "OK"),
+            .cancelButton = tk.button(w, "Cancel"),
+            .lockWaitTimer = tk.timer(w)};
+}
+
+AboutView FormTest::aboutBox() {
+    toolkit::Window& w = tk.window("Tarvelin");
+    return {.window = w,
+            .nameLabel = tk.label(w, 0),
+            .creditsLabel = tk.label(w, 1),
+            .okButton = tk.button(w, "OK")};
+}
+
+SettingsView FormTest::openDialog() {
+    clickSettings();
+    return settingsDialog();
+}
+
+AboutView FormTest::openAbout() {
+    clickAbout();
+    return aboutBox();
+}
+
 std::vector<std::string> fullFile() {
     return {"\"Good morning\r\nfriend\"",
             "\"Hello\"",

@@ -1,6 +1,7 @@
 // What every form test stands on: a temporary folder that holds the settings
 // file and stands for every configuration directory the environment names,
-// a fake toolkit, and the welcome window.
+// a fake toolkit, and the welcome window. The tests find the windows and
+// their controls through the fake toolkit, as the user finds them.
 #pragma once
 
 #include "forms/welcome_window.h"
@@ -14,6 +15,29 @@
 #include <vector>
 
 namespace tests {
+
+// The settings dialog's controls, found by what they show.
+struct SettingsView {
+    toolkit::Window& window;
+    toolkit::TextBox& messageText;
+    toolkit::TextBox& titleText;
+    toolkit::TextBox& intervalText;
+    toolkit::OptionButton& autoCloseOff;
+    toolkit::OptionButton& autoCloseOn;
+    toolkit::CheckBox& usePassword;
+    toolkit::CommandButton& fontButton;
+    toolkit::CommandButton& okButton;
+    toolkit::CommandButton& cancelButton;
+    toolkit::Timer& lockWaitTimer;
+};
+
+// The about box's.
+struct AboutView {
+    toolkit::Window& window;
+    toolkit::Label& nameLabel;
+    toolkit::Label& creditsLabel;
+    toolkit::CommandButton& okButton;
+};
 
 class FormTest : public ::testing::Test {
   protected:
@@ -30,8 +54,23 @@ class FormTest : public ::testing::Test {
     // Starts the program: loads the welcome window with `paths`, with the
     // saved greeting or a one-off message.
     forms::WelcomeWindow& start(std::optional<forms::OneOffMessage> oneOff = std::nullopt);
-    // The welcome window's close timer, its only one.
-    toolkit::Timer& closeTimer() { return tk.timer(*welcome->window); }
+    // The welcome window, its message, its close timer (its only timer) and
+    // its controls.
+    toolkit::Window& welcomeWindow() { return tk.mainWindow(); }
+    toolkit::Label& message() { return tk.label(welcomeWindow()); }
+    toolkit::Timer& closeTimer() { return tk.timer(welcomeWindow()); }
+    void clickOk() { tk.click(tk.button(welcomeWindow(), "OK")); }
+    void clickSettings() { tk.click(tk.menuCommand(welcomeWindow(), "&Settings")); }
+    void clickAbout() { tk.click(tk.menuCommand(welcomeWindow(), "&About")); }
+
+    // The settings dialog and the about box while they are loaded.
+    bool settingsLoaded() const { return tk.hasWindow("Settings"); }
+    SettingsView settingsDialog();
+    bool aboutLoaded() const { return tk.hasWindow("Tarvelin"); }
+    AboutView aboutBox();
+    // Settings on the welcome window's menu, with no password asked.
+    SettingsView openDialog();
+    AboutView openAbout();
 
     std::filesystem::path dir;
     std::filesystem::path file; // the user's own

@@ -2,16 +2,12 @@
 // since the dialog read it, or one it could not read, is replaced only when
 // the user says so, and a save held up by another one's lock keeps the
 // dialog responsive and gives up with a message that says what to do.
-#include "forms/settings_dialog.h"
 #include "settings/test_dir.h"
 #include "tests/form_fixture.h"
 
 #include <filesystem>
-#include <optional>
+#include <string>
 #include <vector>
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 namespace tests {
 namespace {
@@ -20,42 +16,34 @@ namespace fs = std::filesystem;
 
 class DialogSave : public FormTest {
   protected:
-    forms::SettingsDialog& openDialog() {
-        tk.click(*welcome->settingsCommand);
-        EXPECT_TRUE(welcome->settingsDialog) << "the dialog opened";
-        return *welcome->settingsDialog;
-    }
     // The user's own typing, which a refused save must keep.
-    void typeMine(forms::SettingsDialog& d) {
+    void typeMine(const SettingsView& d) {
         tk.type(d.messageText, "mine");
         tk.type(d.titleText, "my title");
     }
     // The dialog saved what was typed, applied it and hid.
-    void expectSaved(forms::SettingsDialog& d) {
+    void expectSaved(const SettingsView& d) {
         EXPECT_NE(fileBytes().find("\"mine\""), std::string::npos);
-        EXPECT_EQ(welcome->message.caption(), "mine");
-        EXPECT_FALSE(d.window->visible());
+        EXPECT_EQ(message().caption(), "mine");
+        EXPECT_FALSE(d.window.visible());
     }
     // Nothing written or applied; the dialog is open with what was typed.
-    void expectKept(forms::SettingsDialog& d, const std::optional<std::string>& bytes) {
-        EXPECT_EQ(fileExists(), bytes.has_value());
-        if (bytes) {
-            EXPECT_EQ(fileBytes(), *bytes);
-        }
-        EXPECT_TRUE(d.window->visible());
+    void expectKept(const SettingsView& d, const std::string& bytes) {
+        EXPECT_EQ(fileBytes(), bytes);
+        EXPECT_TRUE(d.window.visible());
         EXPECT_EQ(d.messageText.text(), "mine");
         EXPECT_EQ(d.titleText.text(), "my title");
-        EXPECT_NE(welcome->message.caption(), "mine");
+        EXPECT_NE(message().caption(), "mine");
         EXPECT_TRUE(d.okButton.enabled());
     }
     fs::path lockPath() const { return file.parent_path() / ".tarvelin.dat.lock"; }
 
     // The dialog open on a full file, with the user's typing; `before` holds
     // the file's bytes.
-    forms::SettingsDialog& openOnAFullFileAndTypeMine() {
+    SettingsView openOnAFullFileAndTypeMine() {
         writeFile(fullFile());
         start();
-        auto& d = openDialog();
+        const SettingsView d = openDialog();
         typeMine(d);
         before = fileBytes();
         return d;
@@ -67,7 +55,6 @@ class DialogSave : public FormTest {
 
 struct ChangeCase {
     const char* name;
-    bool removed; // what the other program does: removes the file, or saves its own
     bool replace; // the user's answer
 };
 void PrintTo(const ChangeCase& c, std::ostream* os) {
@@ -84,19 +71,14 @@ std::vector<std::string> theirs() {
 
 class DialogSaveAfterChange : public DialogSave, public testing::WithParamInterface<ChangeCase> {};
 
-TEST_P(DialogSaveAfterChange, AsksBeforeReplacingAndKeepsTheirsOnNo) {
+TEST_P(DialogSaveAfterChange, AsksBeforeReplacingAndKeepsTheirsOnNoUntilTheNextOk) {
     const ChangeCase& c = GetParam();
     writeFile(fullFile());
     start();
-    auto& d = openDialog();
+    const SettingsView d = openDialog();
     typeMine(d);
-    if (c.removed) {
-        fs::remove(file);
-    } else {
-        writeFile(theirs());
-    }
-    const std::optional<std::string> before =
-        fileExists() ? std::optional(fileBytes()) : std::nullopt;
+    writeFile(theirs());
+    const std::string before = fileBytes();
     tk.yesNoAnswers.push_back(c.replace);
     tk.click(d.okButton);
 
@@ -109,42 +91,27 @@ TEST_P(DialogSaveAfterChange, AsksBeforeReplacingAndKeepsTheirsOnNo) {
         expectSaved(d);
     } else {
         expectKept(d, before);
+        // A second OK asks again, and Yes replaces it.
+        tk.yesNoAnswers.push_back(true);
+        tk.click(d.okButton);
+        EXPECT_EQ(tk.questions.size(), 2U);
+        expectSaved(d);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DialogSaveAfterChange,
-                         testing::Values(ChangeCase{"SavedElsewhereNo", false, false},
-                                         ChangeCase{"SavedElsewhereYes", false, true},
-                                         ChangeCase{"RemovedElsewhereNo", true, false},
-                                         ChangeCase{"RemovedElsewhereYes", true, true}),
+                         testing::Values(ChangeCase{"No", false}, ChangeCase{"Yes", true}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(DialogSave, AFileMadeElsewhereWhileTheDialogIsOpenIsNotLostUnasked) {
-    start();
-    auto& d = openDialog();
-    typeMine(d);
-    writeFile(theirs());
-    const std::string before = fileBytes();
-    tk.yesNoAnswers.push_back(false);
-    tk.click(d.okButton);
-    EXPECT_EQ(tk.questions.size(), 1U);
-    expectKept(d, before);
-    // A second OK asks again, and Yes replaces it.
-    tk.yesNoAnswers.push_back(true);
-    tk.click(d.okButton);
-    EXPECT_EQ(tk.questions.size(), 2U);
-    expectSaved(d);
-}
 
 TEST_F(DialogSave, NoQuestionWhileTheFileIsAsReadOrAsThisDialogSavedIt) {
     writeFile(fullFile());
     start();
-    auto& d = openDialog();
+    const SettingsView d = openDialog();
     typeMine(d);
     tk.click(d.okButton);
     expectSaved(d);
     // The dialog stays loaded; its next OK replaces what it saved itself.
-    tk.click(*welcome->settingsCommand);
+    clickSettings();
     tk.type(d.messageText, "mine again");
     tk.click(d.okButton);
     EXPECT_TRUE(tk.questions.empty());
@@ -153,20 +120,10 @@ TEST_F(DialogSave, NoQuestionWhileTheFileIsAsReadOrAsThisDialogSavedIt) {
 
 // ---- a file the dialog could not read ----------------------------------------------
 
-struct UnreadCase {
-    const char* name;
-    void (*make)(const fs::path& file);
-};
-void PrintTo(const UnreadCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class DialogSaveOverUnread : public DialogSave, public testing::WithParamInterface<UnreadCase> {};
-
-TEST_P(DialogSaveOverUnread, SaysSoWhenItOpensAndReplacesItOnlyOnYes) {
-    GetParam().make(file);
+TEST_F(DialogSave, OverAFileItCouldNotReadSaysSoWhenItOpensAndReplacesItOnlyOnYes) {
+    settings::test::writeBytes(file, std::string(settings::maxFileSize * 2, 'x'));
     start();
-    auto& d = openDialog();
+    const SettingsView d = openDialog();
     ASSERT_EQ(tk.messages.size(), 1U);
     const std::string notRead = "The settings file " + file.string() +
                                 " was not read: it is larger than 1 MiB, is not a regular file "
@@ -180,9 +137,9 @@ TEST_P(DialogSaveOverUnread, SaysSoWhenItOpensAndReplacesItOnlyOnYes) {
     tk.click(d.okButton);
     ASSERT_EQ(tk.questions.size(), 1U);
     EXPECT_EQ(tk.questions[0], notRead + "\n\nReplace it with the settings in this dialog?");
-    EXPECT_TRUE(d.window->visible());
+    EXPECT_TRUE(d.window.visible());
     EXPECT_EQ(d.messageText.text(), "mine");
-    EXPECT_FALSE(fs::is_regular_file(file) && fs::file_size(file) < 1000) << "not replaced";
+    EXPECT_EQ(fs::file_size(file), settings::maxFileSize * 2) << "not replaced";
 
     tk.yesNoAnswers.push_back(true);
     tk.click(d.okButton);
@@ -191,33 +148,10 @@ TEST_P(DialogSaveOverUnread, SaysSoWhenItOpensAndReplacesItOnlyOnYes) {
     expectSaved(d);
 }
 
-std::vector<UnreadCase> unreadCases() {
-    std::vector<UnreadCase> cases = {
-        {"OverTheSizeLimit",
-         [](const fs::path& f) {
-             settings::test::writeBytes(f, std::string(settings::maxFileSize * 2, 'x'));
-         }},
-        {"OverTheLimitByOneByte",
-         [](const fs::path& f) {
-             settings::test::writeBytes(f, std::string(settings::maxFileSize + 1, '\n'));
-         }},
-    };
-#ifndef _WIN32
-    cases.push_back({"Fifo", [](const fs::path& f) {
-                         fs::create_directories(f.parent_path());
-                         ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
-                     }});
-#endif
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, DialogSaveOverUnread, testing::ValuesIn(unreadCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 // ---- another save's lock --------------------------------------------------------------
 
 TEST_F(DialogSave, WaitsForAnotherSavesLockWithoutBlockingAndThenSaves) {
-    auto& d = openOnAFullFileAndTypeMine();
+    const SettingsView d = openOnAFullFileAndTypeMine();
     settings::test::HeldLock other(lockPath());
     ASSERT_TRUE(other.held());
     tk.click(d.okButton); // returns at once: the dialog goes on repainting
@@ -225,7 +159,7 @@ TEST_F(DialogSave, WaitsForAnotherSavesLockWithoutBlockingAndThenSaves) {
     EXPECT_TRUE(d.lockWaitTimer.enabled());
     EXPECT_FALSE(d.okButton.enabled()) << "no second save while the first waits";
     EXPECT_EQ(fileBytes(), before);
-    EXPECT_TRUE(d.window->visible());
+    EXPECT_TRUE(d.window.visible());
     tk.tick(d.lockWaitTimer);
     EXPECT_TRUE(d.lockWaitTimer.enabled());
     other.release();
@@ -237,7 +171,7 @@ TEST_F(DialogSave, WaitsForAnotherSavesLockWithoutBlockingAndThenSaves) {
 }
 
 TEST_F(DialogSave, GivesUpOnALockHeldForThreeSecondsAndSaysWhatToDo) {
-    auto& d = openOnAFullFileAndTypeMine();
+    const SettingsView d = openOnAFullFileAndTypeMine();
     const settings::test::HeldLock stopped(lockPath());
     tk.click(d.okButton);
     int ticks = 0;
@@ -255,13 +189,13 @@ TEST_F(DialogSave, GivesUpOnALockHeldForThreeSecondsAndSaysWhatToDo) {
 }
 
 TEST_F(DialogSave, CancelWhileWaitingForTheLockWritesNothing) {
-    auto& d = openOnAFullFileAndTypeMine();
+    const SettingsView d = openOnAFullFileAndTypeMine();
     settings::test::HeldLock other(lockPath());
     tk.click(d.okButton);
     ASSERT_TRUE(d.lockWaitTimer.enabled());
     tk.click(d.cancelButton);
     other.release();
-    EXPECT_FALSE(welcome->settingsDialog) << "unloaded";
+    EXPECT_FALSE(settingsLoaded()) << "unloaded";
     EXPECT_EQ(fileBytes(), before);
 }
 

@@ -1,5 +1,6 @@
 #include "toolkit/fake/fake_toolkit.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -135,13 +136,26 @@ class FakeTimer : public TimerBase {
 
 class FakePictureBox : public PictureBox {};
 
+// A control as the user tells it apart: by its caption, or by the name a
+// screen reader gives it.
+template <class T> struct Named {
+    std::string caption;
+    std::string accessibleName;
+    T* control;
+};
+
 class FakeWindow : public Window, public Form {
   public:
-    FakeWindow(FakeToolkit& tk, FakeToolkit::Running& running, const WindowDesign& d)
-        : escapeCloses(d.escapeCloses), tk_(tk), running_(running), caption_(d.caption) {
+    FakeWindow(FakeToolkit& tk, FakeToolkit::Running& running, const WindowDesign& d,
+               std::function<void(FakeWindow&)> gone)
+        : escapeCloses(d.escapeCloses), tk_(tk), running_(running), caption_(d.caption),
+          gone_(std::move(gone)) {
         running_.formMade(*this);
     }
-    ~FakeWindow() override { running_.formGone(*this); }
+    ~FakeWindow() override {
+        gone_(*this);
+        running_.formGone(*this);
+    }
     FakeWindow(const FakeWindow&) = delete;
     FakeWindow& operator=(const FakeWindow&) = delete;
 
@@ -157,26 +171,37 @@ class FakeWindow : public Window, public Form {
     bool visible() const override { return visible_; }
     void onFrameClose(Handler handler) override { frameClose = std::move(handler); }
 
-    Label& addLabel(const LabelDesign& d) override { return own<FakeLabel>(d); }
+    Label& addLabel(const LabelDesign& d) override {
+        return *labels.emplace_back(&own<FakeLabel>(d));
+    }
     TextBox& addTextBox(const TextBoxDesign& d) override {
-        return control<FakeTextBox>(d.tabIndex, *this, d);
+        auto& box = control<FakeTextBox>(d.tabIndex, *this, d);
+        textBoxes.push_back({"", d.accessibleName, &box});
+        return box;
     }
     CommandButton& addCommandButton(const ButtonDesign& d) override {
         auto& button = control<FakeCommandButton>(d.tabIndex, *this);
         if (d.isCancel) {
             cancelButton = &button;
         }
+        buttons.push_back({d.caption, "", &button});
         return button;
     }
     OptionButton& addOptionButton(const OptionDesign& d) override {
-        return control<FakeOptionButton>(d.tabIndex, *this, options_, d.value);
+        auto& option = control<FakeOptionButton>(d.tabIndex, *this, options_, d.value);
+        options.push_back({d.caption, d.accessibleName, &option});
+        return option;
     }
     CheckBox& addCheckBox(const CheckDesign& d) override {
-        return control<FakeCheckBox>(d.tabIndex, *this, d.value);
+        auto& box = control<FakeCheckBox>(d.tabIndex, *this, d.value);
+        checkBoxes.push_back({d.caption, "", &box});
+        return box;
     }
     PictureBox& addPictureBox(const PictureDesign& /*d*/) override { return own<FakePictureBox>(); }
-    MenuCommand& addMenuCommand(const std::string& /*caption*/) override {
-        return own<FakeMenuCommand>();
+    MenuCommand& addMenuCommand(const std::string& caption) override {
+        auto& command = own<FakeMenuCommand>();
+        menuCommands.push_back({caption, "", &command});
+        return command;
     }
     Timer& addTimer(bool enabled, int interval) override {
         return *timers.emplace_back(&own<FakeTimer>(enabled, interval));
@@ -196,6 +221,12 @@ class FakeWindow : public Window, public Form {
     Handler frameClose;
     FakeCommandButton* cancelButton = nullptr;
     std::vector<FakeTimer*> timers; // in the order they were added
+    std::vector<FakeLabel*> labels; // in the order they were added
+    std::vector<Named<FakeCommandButton>> buttons;
+    std::vector<Named<FakeMenuCommand>> menuCommands;
+    std::vector<Named<FakeOptionButton>> options;
+    std::vector<Named<FakeCheckBox>> checkBoxes;
+    std::vector<Named<FakeTextBox>> textBoxes;
     const bool escapeCloses;
 
   private:
@@ -215,6 +246,7 @@ class FakeWindow : public Window, public Form {
     FakeToolkit& tk_;
     FakeToolkit::Running& running_;
     std::string caption_;
+    std::function<void(FakeWindow&)> gone_;
     bool visible_ = false;
     Focus<const Control*> focus_;
     std::vector<FakeOptionButton*> options_;
@@ -223,6 +255,28 @@ class FakeWindow : public Window, public Form {
 
 template <class Base> void FakeControl<Base>::setFocus() {
     window_.focus(*this);
+}
+
+// The one control called `name`; `what` names its kind in the test's fault.
+template <class T>
+T& named(const std::vector<Named<T>>& controls, const std::string& name, const char* what) {
+    T* found = nullptr;
+    for (const auto& c : controls) {
+        if (c.caption == name || c.accessibleName == name) {
+            if (found != nullptr) {
+                throw std::logic_error(std::string("more than one ") + what + " called " + name);
+            }
+            found = c.control;
+        }
+    }
+    if (found == nullptr) {
+        throw std::logic_error(std::string("no ") + what + " called " + name);
+    }
+    return *found;
+}
+
+FakeWindow& asFake(Window& window) {
+    return static_cast<FakeWindow&>(window);
 }
 
 } // namespace
@@ -236,12 +290,16 @@ bool FakeToolkit::ended() const {
 
 std::unique_ptr<Window> FakeToolkit::createWindow(const WindowDesign& design) {
     ++windowsCreated;
-    return std::make_unique<FakeWindow>(*this, *running_, design);
+    auto made = std::make_unique<FakeWindow>(
+        *this, *running_, design, [this](FakeWindow& gone) { std::erase(windows_, &gone); });
+    windows_.push_back(made.get());
+    return made;
 }
 
 std::unique_ptr<FontDialog> FakeToolkit::createFontDialog() {
-    return std::make_unique<FontDialogImpl>(*running_, [this](const FontDialog& /*opening*/) {
-        ++fontDialogsShown; // never after the end: FontDialogImpl returns at once
+    return std::make_unique<FontDialogImpl>(*running_, [this](const FontDialog& opening) {
+        // Never after the end: FontDialogImpl returns at once.
+        fontChoosersOpened.push_back({opening.font, opening.color, opening.flags});
         std::optional<FontChoice> answer;
         if (boxOpen("Font")) {
             if (fontAnswers.empty()) {
@@ -340,8 +398,68 @@ void FakeToolkit::tick(Timer& timer) {
     }
 }
 
-Timer& FakeToolkit::timer(Window& window, std::size_t index) {
-    const auto& timers = static_cast<FakeWindow&>(window).timers;
+Window& FakeToolkit::window(const std::string& caption) const {
+    Window* found = nullptr;
+    for (Window* w : windows_) {
+        if (w->caption() == caption) {
+            if (found != nullptr) {
+                throw std::logic_error("more than one window called " + caption);
+            }
+            found = w;
+        }
+    }
+    if (found == nullptr) {
+        throw std::logic_error("no window called " + caption);
+    }
+    return *found;
+}
+
+bool FakeToolkit::hasWindow(const std::string& caption) const {
+    return std::any_of(windows_.begin(), windows_.end(),
+                       [&caption](const Window* w) { return w->caption() == caption; });
+}
+
+Window& FakeToolkit::mainWindow() const {
+    if (windows_.empty()) {
+        throw std::logic_error("no window is loaded");
+    }
+    return *windows_.front();
+}
+
+CommandButton& FakeToolkit::button(Window& window, const std::string& caption) const {
+    return named(asFake(window).buttons, caption, "command button");
+}
+
+MenuCommand& FakeToolkit::menuCommand(Window& window, const std::string& caption) const {
+    return named(asFake(window).menuCommands, caption, "menu command");
+}
+
+std::size_t FakeToolkit::menuCommands(Window& window) const {
+    return asFake(window).menuCommands.size();
+}
+
+OptionButton& FakeToolkit::option(Window& window, const std::string& name) const {
+    return named(asFake(window).options, name, "option button");
+}
+
+CheckBox& FakeToolkit::checkBox(Window& window, const std::string& caption) const {
+    return named(asFake(window).checkBoxes, caption, "check box");
+}
+
+TextBox& FakeToolkit::textBox(Window& window, const std::string& accessibleName) const {
+    return named(asFake(window).textBoxes, accessibleName, "text box");
+}
+
+Label& FakeToolkit::label(Window& window, std::size_t index) const {
+    const auto& labels = asFake(window).labels;
+    if (index >= labels.size()) {
+        throw std::logic_error("the window has no such label");
+    }
+    return *labels[index];
+}
+
+Timer& FakeToolkit::timer(Window& window, std::size_t index) const {
+    const auto& timers = asFake(window).timers;
     if (index >= timers.size()) {
         throw std::logic_error("the window has no such timer");
     }

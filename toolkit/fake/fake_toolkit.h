@@ -1,6 +1,7 @@
 // A toolkit with no screen, for the form tests. Every control records its
-// state; the test plays the user: it clicks, ticks timers and closes windows
-// by their frame, each synchronously and with no real time passing, and it
+// state; the test finds windows and controls as the user does, by what they
+// show, and plays the user: it clicks, ticks timers and closes windows by
+// their frame, each synchronously and with no real time passing, and it
 // queues the answers of prompt boxes, message boxes and the font chooser.
 #pragma once
 
@@ -49,14 +50,29 @@ class FakeToolkit : public Toolkit {
     void click(OptionButton& option);
     void type(TextBox& box, const std::string& text);
     void tick(Timer& timer); // one interval passing; fires only when it would
-    // A window's timers, which a form keeps to itself, in the order added.
-    Timer& timer(Window& window, std::size_t index = 0);
     void closeByFrame(Window& window);
     // Escape: the window's cancel button, else its frame when it closes so.
     void pressEscape(Window& window);
     // Runs what later() queued, as the real event loop would; gives the exit
     // status.
     int run();
+
+    // What a form keeps to itself, found as the user finds it: a loaded
+    // window by its caption, a control by its caption or accessible name,
+    // and labels and timers, which the user tells apart only by place, in
+    // the order they were added. One that is not there, or not the only one
+    // by that name, fails the test.
+    Window& window(const std::string& caption) const;
+    bool hasWindow(const std::string& caption) const;
+    Window& mainWindow() const; // the first window made that is still loaded
+    CommandButton& button(Window& window, const std::string& caption) const;
+    MenuCommand& menuCommand(Window& window, const std::string& caption) const;
+    std::size_t menuCommands(Window& window) const;
+    OptionButton& option(Window& window, const std::string& name) const;
+    CheckBox& checkBox(Window& window, const std::string& caption) const;
+    TextBox& textBox(Window& window, const std::string& accessibleName) const;
+    Label& label(Window& window, std::size_t index = 0) const;
+    Timer& timer(Window& window, std::size_t index = 0) const;
 
     // Answers the test queues; a prompt or chooser with none left fails the test.
     std::deque<std::string> inputAnswers;
@@ -75,7 +91,13 @@ class FakeToolkit : public Toolkit {
     std::vector<Prompt> prompts;
     std::vector<std::string> messages; // the failure that ended the program too
     std::vector<std::string> questions;
-    int fontDialogsShown = 0;
+    // The values each font chooser opened on.
+    struct FontChooserOpened {
+        Font font;
+        Color color = black;
+        int flags = 0;
+    };
+    std::vector<FontChooserOpened> fontChoosersOpened;
     const Control* focus = nullptr; // given as the real ones give it
     int exitStatus = 0;
     int windowsCreated = 0;
@@ -86,6 +108,7 @@ class FakeToolkit : public Toolkit {
     void play(const Handler& handler);
     Handler guarded(Handler handler);
     std::unique_ptr<Running> running_;
+    std::vector<Window*> windows_; // loaded, in the order made
     std::exception_ptr testFault_;
 };
 
