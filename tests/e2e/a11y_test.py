@@ -1,5 +1,6 @@
 """Screen readers: the real program under a virtual X display, seen and driven
-through the accessibility bus (AT-SPI) as a screen reader sees and drives it.
+through the accessibility bus (AT-SPI) as a screen reader sees and drives it,
+and clicked with the mouse where the bus places a control.
 
 Usage: dbus-run-session -- /usr/bin/python3 a11y_test.py PROGRAM [unittest names...]
 (pyatspi is installed for the system's Python.)
@@ -146,6 +147,13 @@ class WelcomeWindow(A11yTest):
         self.assertEqual(text_of(self.control(w, "label", WELCOME)), WELCOME)
 
         act(self.control(w, "push button", "OK"), "Press")
+        self.assertEndsWithin(10)
+
+    def test_a_click_on_ok_where_the_bus_places_it_ends_it(self):
+        ok = self.control(self.window("Welcome"), "push button", "OK")
+        x, y, width, height = ok.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.s.xdotool("mousemove", x + width // 2, y + height // 2)
+        self.s.xdotool("click", 1)
         self.assertEndsWithin(10)
 
 

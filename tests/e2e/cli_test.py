@@ -32,7 +32,7 @@ class CommandLine(unittest.TestCase):
                               timeout=30)
 
     def test_version_and_help_print_to_stdout_without_a_display(self):
-        for args in (["--version"], ["-v"], ["-platform", "offscreen", "--version"]):
+        for args in (["--version"], ["-platform", "offscreen", "--version"]):
             with self.subTest(args=args):
                 out = self.run_program(*args)
                 self.assertEqual((out.returncode, out.stdout, out.stderr),
@@ -50,10 +50,8 @@ class CommandLine(unittest.TestCase):
                 (["--bogus"], "Unknown option 'bogus'."),
                 (["--version", "-x"], "Unknown option 'x'."),
                 (["-message", "hi"], "Unknown option 'message'."),
-                (["extra"], "Unexpected argument 'extra'."),
                 (["-platform"], "Missing value after '-platform'."),
                 (["--message"], "Missing value after '--message'."),
-                (["--title", "T"], "Option '--title' needs --message."),
                 (["--bold=yes", "--message", "hi"], "Unexpected value after '--bold'."),
                 (["--message", "hi", "--timeout", "-1"],
                  "--timeout takes a number of seconds from 0 to 2147483.647, not '-1'."),

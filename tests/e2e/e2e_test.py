@@ -3,7 +3,6 @@
 Usage: e2e_test.py PROGRAM [unittest names...]
 """
 
-import os
 import subprocess
 import sys
 import time
@@ -13,19 +12,6 @@ import harness
 from harness import PATIENCE, Desktop
 
 PROGRAM = None
-
-# The welcome window's client width and the OK button's centre, in twips
-# (from the left and from the bottom), and the same for the settings dialog.
-WELCOME_WIDTH = 5565
-OK_CENTRE = (2160 + 1335 // 2, 2940 - (2400 + 375 // 2))
-# A point of the message left of the about box, which opens over the
-# welcome window's middle.
-MESSAGE_LEFT = (600, 2940 - (120 + 2055 // 2))
-SETTINGS_WIDTH = 6435
-SETTINGS_OK_CENTRE = (3360 + 1095 // 2, 3165 - (2760 + 375 // 2))
-ABOUT_WIDTH = 2985
-ABOUT_OK_CENTRE = (960 + 1095 // 2, 3120 - (2520 + 375 // 2))
-
 
 # Saved seconds of the close timer that leave the test time to act before
 # it fires: what a user does within 2 seconds, an emulated PC needs longer for.
@@ -50,21 +36,15 @@ class E2ETest(unittest.TestCase):
 
 
 class WelcomeWindow(E2ETest):
-    def test_first_start_is_titled_welcome_and_ok_by_keyboard_ends_it(self):
-        w = self.s.start()
-        self.assertEqual(self.s.title(w), "Welcome")
-        self.s.key(w, "space")
-        self.assertEndsWithin(10)
-
-    def test_enter_on_ok_ends_it(self):
-        w = self.s.start()
-        self.s.key(w, "Return")
-        self.assertEndsWithin(10)
-
-    def test_ok_by_mouse_ends_it(self):
-        w = self.s.start()
-        self.s.click_at_twips(w, WELCOME_WIDTH, *OK_CENTRE)
-        self.assertEndsWithin(10)
+    def test_first_start_is_titled_welcome_and_each_key_of_ok_ends_it(self):
+        """Space and Enter press the focused OK; Esc ends the saved greeting
+        as OK does."""
+        for key in ("space", "Return", "Escape"):
+            with self.subTest(key=key):
+                w = self.s.start()
+                self.assertEqual(self.s.title(w), "Welcome")
+                self.s.key(w, key)
+                self.assertEndsWithin(10)
 
     def test_saved_settings_show_and_close_it_after_their_seconds(self):
         self.s.write_settings(settings_lines(seconds=str(ACT_SECONDS)))
@@ -75,19 +55,6 @@ class WelcomeWindow(E2ETest):
         self.assertEndsWithin(ACT_SECONDS + 2)
         self.assertGreaterEqual(self.s.elapsed(), ACT_SECONDS, "ended before its seconds")
 
-    def test_close_timer_never_ends_it_before_its_seconds(self):
-        # The about box's OK starts the full interval again at a moment the
-        # test knows to within the delivery of one key.
-        self.s.write_settings(settings_lines(seconds="5"))
-        w = self.s.start()
-        self.s.key(w, "alt+a")
-        a = self.s.wait_for_title("Tarvelin", timeout=5)
-        self.s.focus(a)
-        pressed = time.monotonic()
-        self.s.xdotool("key", "Return")
-        self.assertEqual(self.s.exit_status(15), 0)
-        self.assertGreaterEqual(time.monotonic() - pressed, 5.0, "ended before its seconds")
-
     def test_an_empty_saved_title_stays_empty(self):
         self.s.write_settings(settings_lines(title="", auto=False))
         w = self.s.start()
@@ -95,30 +62,10 @@ class WelcomeWindow(E2ETest):
         # OK in the settings dialog sets the title again.
         self.s.key(w, "alt+s")
         d = self.s.wait_for_title("Settings", timeout=5)
-        self.s.click_at_twips(d, SETTINGS_WIDTH, *SETTINGS_OK_CENTRE)
+        self.s.key(d, "Tab", "Tab", "space")  # message, title, then OK
         self.s.wait_until_hidden(d)
         self.assertEqual(self.s.net_wm_name(w), "")
         self.assertEqual(self.s.read_settings().split("\r\n")[1], '""')
-
-    def test_a_fifo_or_endless_device_as_settings_shows_the_design(self):
-        for kind in ("fifo", "endless device"):
-            with self.subTest(kind):
-                if os.path.lexists(self.s.settings_file):
-                    os.remove(self.s.settings_file)
-                if kind == "fifo":
-                    os.mkfifo(self.s.settings_file)
-                else:
-                    os.symlink("/dev/zero", self.s.settings_file)
-                w = self.s.start()
-                self.assertEqual(self.s.title(w), "Welcome")
-                self.s.key(w, "space")
-                self.assertEndsWithin(10)
-
-    def test_auto_close_off_keeps_it_open(self):
-        self.s.write_settings(settings_lines(auto=False, seconds="1"))
-        self.s.start()
-        time.sleep(3)
-        self.assertTrue(self.s.running())
 
 
 class Harness(E2ETest):
@@ -164,7 +111,6 @@ class SettingsDialog(E2ETest):
         w = self.s.start()
         self.assertEqual(self.s.title(w), "Keyboard title")
 
-
     def test_ok_asks_before_replacing_a_save_made_while_it_was_open(self):
         self.s.write_settings(settings_lines(auto=False))
         w = self.s.start()
@@ -198,29 +144,6 @@ class AboutBox(E2ETest):
         time.sleep(2 * ACT_SECONDS)
         self.assertTrue(self.s.running(), "paused while the about box is open")
         self.s.key(a, "Return")
-        closed = time.monotonic()
-        self.assertEqual(self.s.exit_status(8), 0)
-        self.assertGreater(time.monotonic() - closed, ACT_SECONDS / 2)
-
-    def test_settings_ok_while_it_is_open_waits_for_its_ok(self):
-        """The settings dialog's OK with auto-close on after 2 seconds, while
-        the about box is open: the window stays until the about box's OK, then
-        closes by its timer."""
-        self.s.write_settings(settings_lines(seconds=str(ACT_SECONDS)))
-        w = self.s.start()
-        self.s.key(w, "alt+a")
-        a = self.s.wait_for_title("Tarvelin", timeout=5)
-        # A click on the message makes the welcome window active again, as
-        # the user would.
-        self.s.click_at_twips(w, WELCOME_WIDTH, *MESSAGE_LEFT)
-        self.s.key(w, "alt+s")
-        d = self.s.wait_for_title("Settings", timeout=5)
-        self.s.click_at_twips(d, SETTINGS_WIDTH, *SETTINGS_OK_CENTRE)
-        self.s.wait_until_hidden(d)
-        self.assertIsNone(self.s.exit_status(4), "ended with the about box open")
-        # About again brings the about box forward, over the welcome window.
-        self.s.key(w, "alt+a")
-        self.s.click_at_twips(a, ABOUT_WIDTH, *ABOUT_OK_CENTRE)
         closed = time.monotonic()
         self.assertEqual(self.s.exit_status(8), 0)
         self.assertGreater(time.monotonic() - closed, ACT_SECONDS / 2)

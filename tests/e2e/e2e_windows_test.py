@@ -1,6 +1,6 @@
 """End-to-end tests of what only the Windows program does, under Wine: the
-settings files that older versions left in the Windows directory or the
-VirtualStore, the password prompt, the system's font chooser, and the
+settings file that older versions left in the Windows directory, the
+password prompt, the system's font chooser, and the
 command line's answers.
 
 Usage: e2e_windows_test.py TARVELIN_EXE [unittest names...]
@@ -77,14 +77,6 @@ class OlderFiles(WindowsTest):
         self.assertTrue(lines[10].startswith('"$argon2id$'), lines[10])
         with open(self.s.windows_dir_file, "rb") as f:
             self.assertEqual(f.read(), legacy, "the Windows directory is never written")
-
-    def test_virtual_store_file_shows(self):
-        self.s.write_settings(legacy_lines("From the VirtualStore"),
-                              path=self.s.virtual_store_file, encoding="cp1252")
-        self.s.write_settings(legacy_lines("From the Windows directory"),
-                              path=self.s.windows_dir_file, encoding="cp1252")
-        w = self.s.start()
-        self.assertEqual(self.s.title(w), "From the VirtualStore")
 
 
 class PasswordGate(WindowsTest):

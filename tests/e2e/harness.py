@@ -106,8 +106,6 @@ class Desktop:
         self.xvfb.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    # ---- the settings file --------------------------------------------------
-
     # ---- Wine -----------------------------------------------------------------
 
     def wine_path(self, *parts):
@@ -253,17 +251,6 @@ class Desktop:
         self.focus(window)
         self.xdotool("type", "--delay", 30, text)
         time.sleep(0.2)
-
-    def click_at_twips(self, window, client_width_twips, x_twips, y_from_bottom_twips):
-        """Clicks a point of a window's client area, given in twips from its left
-        and from its bottom (the menu bar's height is not known in twips)."""
-        g = self.geometry(window)
-        pixels_per_twip = g["WIDTH"] / client_width_twips
-        x = round(x_twips * pixels_per_twip)
-        y = g["HEIGHT"] - round(y_from_bottom_twips * pixels_per_twip)
-        self.xdotool("mousemove", "--window", window, x, y)
-        time.sleep(0.2)
-        self.xdotool("click", 1)
 
     def screenshot(self, window, path):
         subprocess.run(["import", "-window", window, path], env=self.env, check=True, timeout=30)

@@ -71,15 +71,6 @@ class OneOffMessage(unittest.TestCase):
         self.assertNothingWritten()
 
 
-class SavedGreeting(unittest.TestCase):
-    def test_escape_ends_it_as_ok_does(self):
-        s = Desktop(PROGRAM)
-        self.addCleanup(s.close)
-        w = s.start()
-        s.key(w, "Escape")
-        self.assertEqual(s.exit_status(10), 0)
-
-
 class Monitors(unittest.TestCase):
     """Two monitors side by side; the right one is primary, so "the first
     monitor" and "the primary monitor" differ."""

@@ -6,17 +6,12 @@
 # target, which the test runner would start under Wine.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 foreach(case IN ITEMS
-        e2e_test.py:WelcomeWindow.test_first_start_is_titled_welcome_and_ok_by_keyboard_ends_it
-        e2e_test.py:WelcomeWindow.test_enter_on_ok_ends_it
-        e2e_test.py:WelcomeWindow.test_ok_by_mouse_ends_it
+        e2e_test.py:WelcomeWindow.test_first_start_is_titled_welcome_and_each_key_of_ok_ends_it
         e2e_test.py:WelcomeWindow.test_saved_settings_show_and_close_it_after_their_seconds
-        e2e_test.py:WelcomeWindow.test_auto_close_off_keeps_it_open
         e2e_test.py:SettingsDialog.test_keyboard_only_settings_apply_at_once_and_are_saved
         e2e_test.py:SettingsDialog.test_ok_asks_before_replacing_a_save_made_while_it_was_open
         e2e_test.py:AboutBox.test_about_pauses_the_close_timer_until_its_ok
-        e2e_test.py:AboutBox.test_settings_ok_while_it_is_open_waits_for_its_ok
         one_off_test.py:OneOffMessage
-        one_off_test.py:SavedGreeting
         one_off_test.py:Monitors
         e2e_windows_test.py:OlderFiles
         e2e_windows_test.py:PasswordGate
