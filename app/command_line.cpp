@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "settings/settings.h"
+#include "tarvelin/version.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,6 @@
 // The welcome window: its design, how it applies the settings file at start,
 // and how it ends the program.
+#include "tarvelin/version.h"
 #include "tests/form_fixture.h"
 
 namespace tests {
@@ -8,7 +9,8 @@ namespace {
 using toolkit::Font;
 
 const std::string designMessage =
-    "Welcome to Tarvelin 1.3. Use the menu to change the text of this field and the Title Bar.";
+    "Welcome to Tarvelin " TARVELIN_VERSION
+    ". Use the menu to change the text of this field and the Title Bar.";
 const Font designFont{.name = "Times New Roman", .size = 14.25F};
 
 using WelcomeWindow = FormTest;
