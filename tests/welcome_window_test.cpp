@@ -30,7 +30,7 @@ TEST_F(WelcomeWindow, FirstStartShowsTheDesignAndStaysUntilOk) {
     EXPECT_FALSE(tk.ended()) << "interval 0 never fires";
     tk.click(f.okButton);
     EXPECT_TRUE(tk.ended());
-    EXPECT_EQ(tk.exitStatus, 0);
+    EXPECT_FALSE(tk.failed());
     EXPECT_FALSE(fileExists()) << "ending saves nothing";
 }
 
@@ -47,7 +47,7 @@ TEST_F(WelcomeWindow, AppliesAFullFile) {
 
     tk.tick(closeTimer());
     EXPECT_TRUE(tk.ended());
-    EXPECT_EQ(tk.exitStatus, 0);
+    EXPECT_FALSE(tk.failed());
 }
 
 TEST_F(WelcomeWindow, AutoCloseOffKeepsTheWindowWhateverTheInterval) {
@@ -155,7 +155,7 @@ TEST_F(WelcomeWindow, ClosingByTheFrameEndsTheProgram) {
     auto& f = start();
     tk.closeByFrame(*f.window);
     EXPECT_TRUE(tk.ended());
-    EXPECT_EQ(tk.exitStatus, 0);
+    EXPECT_FALSE(tk.failed());
 }
 
 TEST_F(WelcomeWindow, EscapeEndsTheSavedGreetingAsOkDoes) {

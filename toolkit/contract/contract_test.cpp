@@ -1,8 +1,7 @@
 // What toolkit.h promises, checked the same way on every backend: text comes
 // back exactly as it went in, the user's typing changes only what was typed,
 // option buttons are exclusive, refused values are refused, a failing handler
-// ends the program with status 1 after its message, and timers are never
-// early.
+// ends the program as failed after its message, and timers are never early.
 #include "toolkit/contract/driver.h"
 
 #include <cmath>
@@ -193,7 +192,7 @@ enum class Source { Click, Later, Timer };
 
 class FailingHandler : public Contract, public ::testing::WithParamInterface<Source> {};
 
-TEST_P(FailingHandler, EndsTheProgramWithStatusOneAfterItsMessage) {
+TEST_P(FailingHandler, EndsTheProgramAsFailedAfterItsMessage) {
     auto& button = window->addCommandButton({.caption = "Fail", .place = {0, 0, 1200, 375}});
     auto& timer = window->addTimer(false, 50);
     bool afterwards = false;
@@ -218,7 +217,7 @@ TEST_P(FailingHandler, EndsTheProgramWithStatusOneAfterItsMessage) {
         timer.setEnabled(true);
         break;
     }
-    EXPECT_EQ(driver->run(patience), 1);
+    EXPECT_EQ(driver->run(patience), Outcome::failed);
     EXPECT_TRUE(tk.ended());
     EXPECT_EQ(driver->boxesShown(), std::vector<std::string>{"Something broke"});
     EXPECT_FALSE(afterwards) << "no event runs after the failure";
@@ -247,7 +246,7 @@ TEST_F(Contract, EndStopsEveryEventAndBoxesReturnAtOnce) {
         EXPECT_EQ(tk.inputBox("not shown either"), "");
     });
     tk.later([&] { ran = true; });
-    EXPECT_EQ(driver->run(patience), 0);
+    EXPECT_EQ(driver->run(patience), Outcome::ended);
     EXPECT_FALSE(ran);
     EXPECT_TRUE(driver->boxesShown().empty());
 }
@@ -274,7 +273,7 @@ TEST_F(Contract, TimerIsNeverEarly) {
     window->show();
     last = Clock::now();
     timer.setEnabled(true);
-    EXPECT_EQ(driver->run(patience), 0);
+    EXPECT_EQ(driver->run(patience), Outcome::ended);
     ASSERT_EQ(waits.size(), 3U);
     // The handler reads the clock a little after the timer reads its own.
     for (const Clock::duration wait : waits) {

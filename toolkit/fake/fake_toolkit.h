@@ -54,9 +54,11 @@ class FakeToolkit : public Toolkit {
     void closeByFrame(Window& window);
     // Escape: the window's cancel button, else its frame when it closes so.
     void pressEscape(Window& window);
-    // Runs what later() queued, as the real event loop would; gives the exit
-    // status.
-    int run();
+    // Runs what later() queued, as the real event loop would; gives how the
+    // program ended.
+    Outcome run();
+    // True once a handler's failure has ended the program.
+    bool failed() const;
 
     // Answers the test queues; a prompt or chooser with none left fails the test.
     std::deque<std::string> inputAnswers;
@@ -77,7 +79,6 @@ class FakeToolkit : public Toolkit {
     std::vector<std::string> questions;
     int fontDialogsShown = 0;
     const Control* focus = nullptr; // given as the real ones give it
-    int exitStatus = 0;
     int windowsCreated = 0;
 
     class Running;

@@ -395,7 +395,7 @@ TEST(QtToolkit, MsgBoxShowsItsTextAndAWarningOnlyWhenAsked) {
     }
 }
 
-TEST(QtToolkit, UncaughtFailureShowsItAndEndsWithStatusOne) {
+TEST(QtToolkit, UncaughtFailureShowsItAndEndsTheProgramAsFailed) {
     QtToolkit tk;
     auto window = tk.createWindow({"Main", 1000, 1000});
     window->show();
@@ -410,7 +410,7 @@ TEST(QtToolkit, UncaughtFailureShowsItAndEndsWithStatusOne) {
     bool after = false;
     tk.later([] { throw std::runtime_error("Overflow"); });
     tk.later([&] { after = true; });
-    EXPECT_EQ(tk.run(), 1);
+    EXPECT_EQ(tk.run(), Outcome::failed);
     EXPECT_EQ(shown, "Overflow");
     EXPECT_FALSE(after);
     EXPECT_FALSE(window->visible());
@@ -428,7 +428,7 @@ TEST(QtToolkit, EndStopsPendingTimerAndLater) {
         tk.later([&] { ran = true; });
         tk.end();
     });
-    EXPECT_EQ(tk.run(), 0);
+    EXPECT_EQ(tk.run(), Outcome::ended);
     QTest::qWait(50);
     EXPECT_FALSE(ran);
     EXPECT_FALSE(window->visible());
@@ -442,7 +442,7 @@ TEST(QtToolkit, WindowUnloadedByItsOwnHandler) {
     window->show();
     QPointer<QWidget> form = widgetOf(*window);
     tk.later([&] { static_cast<QAbstractButton*>(widgetOf(button))->click(); });
-    EXPECT_EQ(tk.run(), 0); // the last window gone, nothing is left to run
+    EXPECT_EQ(tk.run(), Outcome::ended); // the last window gone, nothing is left to run
     EXPECT_EQ(window, nullptr);
     EXPECT_TRUE(form.isNull());
 }
