@@ -163,27 +163,29 @@ TEST_F(Contract, CheckBoxTakesZeroAndOneOnly) {
 
 // ---- Fonts ------------------------------------------------------------------------
 
-TEST_F(Contract, LabelRefusesFontSizesOutOfRangeAndKeepsItsFont) {
+// A label takes font sizes above 0 points and up to 2048, whether set or
+// designed; a size refused leaves the font as it was.
+TEST_F(Contract, LabelTakesFontSizesAboveZeroUpTo2048AndRefusesTheRest) {
     const Font font{"Serif", 14.25F, true};
     auto& label = window->addLabel({.caption = "Hello", .place = {0, 0, 4000, 600}, .font = font});
     EXPECT_EQ(label.font(), font);
-    const float refused[] = {0.0F,
-                             -1.0F,
-                             2048.5F,
-                             1e9F,
-                             std::numeric_limits<float>::quiet_NaN(),
-                             std::numeric_limits<float>::infinity()};
-    for (const float size : refused) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    for (const float size : {0.01F, 0.5F, 2048.0F}) {
+        label.setFontSize(size);
+        EXPECT_EQ(label.font().size, size);
+        Font good = font;
+        good.size = size;
+        EXPECT_EQ(window->addLabel({.caption = "Good", .font = good}).font(), good) << size;
+    }
+    label.setFontSize(font.size);
+    for (const float size : {0.0F, -0.0F, -1.0F, std::nextafter(2048.0F, inf), 1e9F,
+                             std::numeric_limits<float>::quiet_NaN(), inf, -inf}) {
         EXPECT_THROW(label.setFontSize(size), Failure) << size;
         EXPECT_EQ(label.font(), font) << size;
         Font bad = font;
         bad.size = size;
         EXPECT_THROW(window->addLabel({.caption = "Bad", .font = bad}), Failure) << size;
     }
-    label.setFontSize(maxFontSize);
-    EXPECT_EQ(label.font().size, maxFontSize);
-    label.setFontSize(0.5F);
-    EXPECT_EQ(label.font().size, 0.5F);
 }
 
 // ---- Failures and the end -------------------------------------------------------------
@@ -240,7 +242,11 @@ INSTANTIATE_TEST_SUITE_P(Table, FailingHandler,
 
 TEST_F(Contract, EndStopsEveryEventAndBoxesReturnAtOnce) {
     bool ran = false;
+    auto& timer = window->addTimer(false, 1);
+    timer.onTimer([&] { ran = true; });
+    window->show();
     tk.later([&] {
+        timer.setEnabled(true);
         tk.end();
         tk.msgBox("not shown");
         EXPECT_EQ(tk.inputBox("not shown either"), "");
@@ -249,6 +255,7 @@ TEST_F(Contract, EndStopsEveryEventAndBoxesReturnAtOnce) {
     EXPECT_EQ(driver->run(patience), Outcome::ended);
     EXPECT_FALSE(ran);
     EXPECT_TRUE(driver->boxesShown().empty());
+    EXPECT_FALSE(window->visible());
 }
 
 // ---- Timers ------------------------------------------------------------------------------
