@@ -140,9 +140,8 @@ class Form {
 // The running program. Every event's handler runs through dispatch(): none
 // runs once the program has ended, and one that fails is shown with its
 // message, then the program ends and its run gives Outcome::failed. A
-// backend gives only
-// how its platform shows that message, runs its event loop and queues an
-// event.
+// backend gives only how its platform shows that message, runs its event
+// loop and queues an event.
 class Running {
   public:
     virtual ~Running() = default;
