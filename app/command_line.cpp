@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "settings/settings.h"
+#include "tarvelin/version.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,6 +46,7 @@ std::string helpText(const Conventions& c) {
            "  --bold             A bold message.\n"
            "  --color #RRGGBB    The message's colour.\n"
            "\n"
+           // The table in exit_status.h.
            "Exit status: 0 OK (and every end of the saved greeting), 1 the message was\n"
            "closed without OK, 2 a mistake on the command line, 3 no display or another\n"
            "failure, 5 the message's timeout ran out.\n"
@@ -226,24 +228,6 @@ class Parser {
 };
 
 } // namespace
-
-int exitStatus(int toolkitStatus, const forms::WelcomeWindow& welcome) {
-    if (toolkitStatus != 0) {
-        return exitFailure;
-    }
-    if (!welcome.oneOff) {
-        return exitOk;
-    }
-    switch (welcome.ending()) {
-    case forms::Ending::ok:
-        return exitOk;
-    case forms::Ending::closed:
-        return exitClosed;
-    case forms::Ending::timedOut:
-        return exitTimeout;
-    }
-    return exitOk;
-}
 
 std::variant<Answer, Greeting> parseCommandLine(const std::vector<std::string>& arguments,
                                                 const Conventions& conventions, std::FILE* input) {

@@ -5,6 +5,7 @@
 // out by the toolkit itself.
 #pragma once
 
+#include "app/exit_status.h"
 #include "forms/welcome_window.h"
 
 #include <cstdio>
@@ -16,14 +17,6 @@
 #include <vector>
 
 namespace app {
-
-// Exit statuses of the program; those of a one-off message are those that
-// scripts know from other message programs.
-inline constexpr int exitOk = 0;      // OK, or the saved greeting ended
-inline constexpr int exitClosed = 1;  // a one-off message closed without OK
-inline constexpr int exitUsage = 2;   // a mistake on the command line
-inline constexpr int exitFailure = 3; // no display to open the window on, or a reported failure
-inline constexpr int exitTimeout = 5; // a one-off message closed by its timeout
 
 using forms::OneOffMessage;
 
@@ -58,10 +51,5 @@ struct Greeting {
 // from `input`, up to the settings file's size limit.
 std::variant<Answer, Greeting> parseCommandLine(const std::vector<std::string>& arguments,
                                                 const Conventions& conventions, std::FILE* input);
-
-// The program's exit status once the toolkit's run (its status given) has
-// ended: a failure, every end of the saved greeting, or how a one-off
-// message was closed.
-int exitStatus(int toolkitStatus, const forms::WelcomeWindow& welcome);
 
 } // namespace app

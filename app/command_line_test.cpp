@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "tarvelin/version.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // welcome window as the settings file says, or with a one-off message, and
 // waits for the user or its close timer. The Windows program.
 #include "app/command_line.h"
+#include "app/exit_status.h"
 #include "app/windows_arguments.h"
 #include "forms/welcome_window.h"
 #include "platform/windows_text.h"

@@ -1,6 +1,6 @@
 #include "app/qt_start.h"
 
-#include "app/command_line.h"
+#include "app/exit_status.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -48,5 +48,5 @@ int main(int argc, char** argv) {
         tk.end();
     });
     shown.setEnabled(true);
-    return tk.run();
+    return tk.run() == toolkit::Outcome::ended ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 // in Qt Widgets: the same controls at the same places in the same fonts, with
 // no toolkit between them and Qt, no settings file and no window icon. The
 // benchmark compares Tarvelin with it.
+#include "tarvelin/version.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -88,8 +90,9 @@ int main(int argc, char** argv) {
     const int bar = menu->sizeHint().height();
     menu->setGeometry(0, 0, 371, bar);
     welcome->setFixedSize(371, bar + 196);
-    auto* message = new QLabel(QStringLiteral("Welcome to Tarvelin 1.3. Use the menu to change "
-                                              "the text of this field and the Title Bar."),
+    auto* message = new QLabel(QStringLiteral("Welcome to Tarvelin " TARVELIN_VERSION
+                                              ". Use the menu to change the text of this "
+                                              "field and the Title Bar."),
                                welcome);
     message->setGeometry(8, bar + 8, 353, 137);
     message->setWordWrap(true);

@@ -1,5 +1,7 @@
 #include "forms/about_box.h"
 
+#include "tarvelin/version.h"
+
 #include <utility>
 
 namespace forms {
@@ -15,10 +17,11 @@ AboutBox::AboutBox(Toolkit& tk, ClosingPause closingPause, std::function<void()>
                                   .place = {960, 120, 2055, 495},
                                   .tabIndex = 2,
                                   .font = Font{.name = "Jester", .size = 15.75F}})),
-      creditsLabel(window->addLabel({.caption = "Tarvelin 1.3\nby the Tarvelin contributors\n2026",
-                                     .place = {240, 840, 2535, 855},
-                                     .tabIndex = 0,
-                                     .alignment = Alignment::Center})),
+      creditsLabel(window->addLabel(
+          {.caption = "Tarvelin " TARVELIN_VERSION "\nby the Tarvelin contributors\n2026",
+           .place = {240, 840, 2535, 855},
+           .tabIndex = 0,
+           .alignment = Alignment::Center})),
       addressLabel(window->addLabel({.caption = "",
                                      .place = {0, 2040, 3015, 255},
                                      .tabIndex = 3,

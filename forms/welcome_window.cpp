@@ -4,6 +4,7 @@
 #include "forms/settings_dialog.h"
 #include "settings/password.h"
 #include "settings/settings.h"
+#include "tarvelin/version.h"
 
 #include <functional>
 #include <utility>
@@ -24,8 +25,8 @@ WelcomeWindow::WelcomeWindow(Toolkit& toolkit, settings::Paths settingsPaths,
                               .clientHeight = 2940,
                               .escapeCloses = oneOff.has_value()})),
       message(window->addLabel({
-          .caption = "Welcome to Tarvelin 1.3. Use the menu to change the text of this field "
-                     "and the Title Bar.",
+          .caption = "Welcome to Tarvelin " TARVELIN_VERSION
+                     ". Use the menu to change the text of this field and the Title Bar.",
           .place = {120, 120, 5295, 2055},
           .tabIndex = 0,
           .alignment = Alignment::Center,

@@ -28,7 +28,13 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
 # Without it Qt reaches a Wayland desktop only through Xwayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 
-# Every Debian package documents its copyright and its changes.
+# Every Debian package documents its copyright and its changes; the newest
+# change is the version project() gives.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^tarvelin \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/changelog begins with '${changelog_top}', "
+                        "not with an entry for version ${PROJECT_VERSION}")
+endif()
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/tarvelin)
 find_program(GZIP gzip REQUIRED)
 add_custom_command(OUTPUT changelog.gz

@@ -104,7 +104,7 @@ TEST_P(AboutBoxOrder, ClosesOnlyWithNoAboutBoxOpen) {
     if (GetParam().steps.back().closes) {
         tk.tick(closeTimer());
         EXPECT_TRUE(tk.ended());
-        EXPECT_EQ(tk.exitStatus, 0);
+        EXPECT_FALSE(tk.failed());
     }
 }
 

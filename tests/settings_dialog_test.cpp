@@ -425,7 +425,7 @@ TEST_P(SettingsDialogEndedInABox, WritesAndAppliesNothing) {
     tk.click(d.okButton);
 
     EXPECT_TRUE(tk.ended());
-    EXPECT_EQ(tk.exitStatus, 0);
+    EXPECT_FALSE(tk.failed());
     EXPECT_EQ(fileBytes(), before);
     EXPECT_EQ(message().caption(), "Good morning\r\nfriend");
     EXPECT_EQ(welcomeWindow().caption(), "Hello");

@@ -1,5 +1,6 @@
 // The welcome window: its design, how it applies the settings file at start,
 // and how it ends the program.
+#include "tarvelin/version.h"
 #include "tests/form_fixture.h"
 
 namespace tests {
@@ -8,7 +9,8 @@ namespace {
 using toolkit::Font;
 
 const std::string designMessage =
-    "Welcome to Tarvelin 1.3. Use the menu to change the text of this field and the Title Bar.";
+    "Welcome to Tarvelin " TARVELIN_VERSION
+    ". Use the menu to change the text of this field and the Title Bar.";
 const Font designFont{.name = "Times New Roman", .size = 14.25F};
 
 using WelcomeWindow = FormTest;
@@ -26,7 +28,7 @@ TEST_F(WelcomeWindow, FirstStartShowsTheDesignAndStaysUntilOk) {
     EXPECT_FALSE(tk.ended()) << "interval 0 never fires";
     clickOk();
     EXPECT_TRUE(tk.ended());
-    EXPECT_EQ(tk.exitStatus, 0);
+    EXPECT_FALSE(tk.failed());
     EXPECT_FALSE(fileExists()) << "ending saves nothing";
 }
 
@@ -42,7 +44,7 @@ TEST_F(WelcomeWindow, AppliesAFullFile) {
 
     tk.tick(closeTimer());
     EXPECT_TRUE(tk.ended());
-    EXPECT_EQ(tk.exitStatus, 0);
+    EXPECT_FALSE(tk.failed());
 }
 
 TEST_F(WelcomeWindow, AutoCloseOffKeepsTheWindowWhateverTheInterval) {
@@ -127,7 +129,7 @@ TEST_F(WelcomeWindow, ClosingByTheFrameEndsTheProgram) {
     start();
     tk.closeByFrame(welcomeWindow());
     EXPECT_TRUE(tk.ended());
-    EXPECT_EQ(tk.exitStatus, 0);
+    EXPECT_FALSE(tk.failed());
     EXPECT_EQ(welcome->ending(), forms::Ending::closed);
 }
 

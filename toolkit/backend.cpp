@@ -2,14 +2,16 @@
 
 namespace toolkit {
 
-int Running::run() {
-    if (ended_) {
-        return status_;
+Outcome Running::run() {
+    if (!ended_) {
+        looping_ = true;
+        const int loopStatus = loop();
+        looping_ = false;
+        if (!ended_ && loopStatus != 0) {
+            return Outcome::failed;
+        }
     }
-    looping_ = true;
-    const int loopStatus = loop();
-    looping_ = false;
-    return ended_ ? status_ : loopStatus;
+    return failed_ ? Outcome::failed : Outcome::ended;
 }
 
 void Running::dispatch(Handler handler) { // NOLINT(performance-unnecessary-value-param)
@@ -30,22 +32,21 @@ void Running::fail(const std::string& message) {
         return;
     }
     ended_ = true;
-    status_ = 1;
+    failed_ = true;
     for (Form* form : forms_) {
         form->stopTimers();
     }
     showFailure(message);
-    end(1);
+    end();
 }
 
-void Running::end(int exitStatus) {
+void Running::end() {
     ended_ = true;
-    status_ = exitStatus;
     for (Form* form : forms_) {
         form->stopTimers();
         form->vanish();
     }
-    leaveLoop(exitStatus);
+    leaveLoop();
 }
 
 void Running::formMade(Form& form) {
@@ -59,7 +60,7 @@ void Running::formGone(Form& form) {
     }
     post([this] {
         if (looping_ && !ended_ && forms_.empty()) {
-            end(0);
+            end();
         }
     });
 }

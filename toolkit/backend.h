@@ -1,5 +1,5 @@
 // What every backend keeps alike, whatever shows it: the running program
-// (ended or not, with which exit status, how an event's handler runs and how
+// (ended or not, whether by a failure, how an event's handler runs and how
 // a failure ends the program), a window's tab order and first focus, a
 // label's font and colour, a check box's values, a timer's switch and
 // interval, a menu command's handler and the font dialog's answer. A
@@ -139,24 +139,24 @@ class Form {
 
 // The running program. Every event's handler runs through dispatch(): none
 // runs once the program has ended, and one that fails is shown with its
-// message, then the program ends with exit status 1. A backend gives only
-// how its platform shows that message, runs its event loop and queues an
-// event.
+// message, then the program ends and its run gives Outcome::failed. A
+// backend gives only how its platform shows that message, runs its event
+// loop and queues an event.
 class Running {
   public:
     virtual ~Running() = default;
 
     bool ended() const { return ended_; }
-    int status() const { return status_; }
+    bool failed() const { return failed_; }
 
-    // Runs the event loop until the program ends; gives its exit status.
-    int run();
+    // Runs the event loop until the program ends; gives how it ended.
+    Outcome run();
     // Takes the handler by value: running it may destroy the control that
     // holds it.
     void dispatch(Handler handler);
     void later(Handler handler);
     // Every window closes at once and no further event runs.
-    void end(int exitStatus);
+    void end();
     void fail(const std::string& message);
 
     void formMade(Form& form);
@@ -169,10 +169,11 @@ class Running {
     const std::vector<Form*>& forms() const { return forms_; }
     // A modal box with the failure's message.
     virtual void showFailure(const std::string& message) = 0;
-    // Runs the event loop until leaveLoop(); gives the loop's own status.
+    // Runs the event loop until leaveLoop(); gives the loop's own status, 0
+    // when it stopped as asked.
     virtual int loop() = 0;
-    // The program ended with `exitStatus`: the loop, when it runs, ends too.
-    virtual void leaveLoop(int exitStatus) = 0;
+    // The program ended: the loop, when it runs, ends too.
+    virtual void leaveLoop() = 0;
     // Runs `handler` once the current event has been handled.
     virtual void post(Handler handler) = 0;
 
@@ -180,7 +181,7 @@ class Running {
     std::vector<Form*> forms_;
     bool ended_ = false;
     bool looping_ = false;
-    int status_ = 0;
+    bool failed_ = false;
 };
 
 // A window's controls in their tab order, and the focus it gives as it shows:

@@ -6,8 +6,8 @@
 // backend (toolkit/qt) on Linux and on the Win32 one (toolkit/win32) on
 // Windows; the form tests run on the fake one (toolkit/fake).
 // Every event handler a window registers runs on the one user-interface
-// thread; one that throws is reported in a message box and ends the program
-// with a non-zero exit status.
+// thread; one that throws is reported in a message box and ends the program,
+// whose run then gives Outcome::failed.
 #pragma once
 
 #include <cstdint>
@@ -254,6 +254,10 @@ class FontDialog {
     int flags = 0;
     bool cancelError = false;
 };
+
+// How the program's run ended: by end() or its last window unloading, or by
+// a handler's failure (or an error of the platform's event loop itself).
+enum class Outcome { ended, failed };
 
 enum class Echo { Normal, Password };
 // A message box's icon: none, or the exclamation mark of a warning.

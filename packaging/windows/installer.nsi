@@ -3,7 +3,7 @@
 ; menu shortcut, an entry in Apps & features and, if chosen, a greeting at
 ; every login. Its uninstaller keeps the user's settings unless told.
 ;
-; makensis -DVERSION=1.3 -DTARGET=amd64-unicode|x86-unicode -DPROGRAM=<tarvelin.exe>
+; makensis -DVERSION=<version> -DTARGET=amd64-unicode|x86-unicode -DPROGRAM=<tarvelin.exe>
 ;          -DICON=<tarvelin.ico> -DOUTFILE=<setup.exe> installer.nsi
 ;
 ; Silent use: setup.exe /S [/AUTOSTART=0|1]; uninstall.exe /S [/REMOVESETTINGS=1].

@@ -3,9 +3,11 @@ through the accessibility bus (AT-SPI) as a screen reader sees and drives it,
 and clicked with the mouse where the bus places a control.
 
 Usage: dbus-run-session -- /usr/bin/python3 a11y_test.py PROGRAM [unittest names...]
+with TARVELIN_VERSION set to the program's version.
 (pyatspi is installed for the system's Python.)
 """
 
+import os
 import subprocess
 import sys
 import time
@@ -25,7 +27,9 @@ NAMED_ROLES = {"frame", "dialog", "push button", "text", "password text", "radio
 # combo box's drop-down list); the walk does not enter them.
 WHOLE_ROLES = {"scroll bar", "combo box"}
 
-WELCOME = ("Welcome to Tarvelin 1.3. Use the menu to change the text of this field "
+# The program's version, from the build (ctest sets it).
+VERSION = os.environ["TARVELIN_VERSION"]
+WELCOME = ("Welcome to Tarvelin " + VERSION + ". Use the menu to change the text of this field "
            "and the Title Bar.")
 
 
@@ -213,7 +217,8 @@ class AboutBox(A11yTest):
         act(self.control(self.window("Welcome"), "menu item", "About"), "Press")
         a = self.window("Tarvelin")
         self.assertNamed(a, [("label", "Tarvelin"), ("push button", "OK")])
-        credits = self.control(a, "label", "Tarvelin 1.3\nby the Tarvelin contributors\n2026")
+        credits = self.control(a, "label",
+                               "Tarvelin " + VERSION + "\nby the Tarvelin contributors\n2026")
         self.assertIn("Tarvelin contributors", text_of(credits))
 
         act(self.control(a, "push button", "OK"), "Press")

@@ -1,8 +1,7 @@
 // What toolkit.h promises, checked the same way on every backend: text comes
 // back exactly as it went in, the user's typing changes only what was typed,
 // option buttons are exclusive, refused values are refused, a failing handler
-// ends the program with status 1 after its message, and timers are never
-// early.
+// ends the program as failed after its message, and timers are never early.
 #include "toolkit/contract/driver.h"
 
 #include <cmath>
@@ -164,27 +163,29 @@ TEST_F(Contract, CheckBoxTakesZeroAndOneOnly) {
 
 // ---- Fonts ------------------------------------------------------------------------
 
-TEST_F(Contract, LabelRefusesFontSizesOutOfRangeAndKeepsItsFont) {
+// A label takes font sizes above 0 points and up to 2048, whether set or
+// designed; a size refused leaves the font as it was.
+TEST_F(Contract, LabelTakesFontSizesAboveZeroUpTo2048AndRefusesTheRest) {
     const Font font{"Serif", 14.25F, true};
     auto& label = window->addLabel({.caption = "Hello", .place = {0, 0, 4000, 600}, .font = font});
     EXPECT_EQ(label.font(), font);
-    const float refused[] = {0.0F,
-                             -1.0F,
-                             2048.5F,
-                             1e9F,
-                             std::numeric_limits<float>::quiet_NaN(),
-                             std::numeric_limits<float>::infinity()};
-    for (const float size : refused) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    for (const float size : {0.01F, 0.5F, 2048.0F}) {
+        label.setFontSize(size);
+        EXPECT_EQ(label.font().size, size);
+        Font good = font;
+        good.size = size;
+        EXPECT_EQ(window->addLabel({.caption = "Good", .font = good}).font(), good) << size;
+    }
+    label.setFontSize(font.size);
+    for (const float size : {0.0F, -0.0F, -1.0F, std::nextafter(2048.0F, inf), 1e9F,
+                             std::numeric_limits<float>::quiet_NaN(), inf, -inf}) {
         EXPECT_THROW(label.setFontSize(size), Failure) << size;
         EXPECT_EQ(label.font(), font) << size;
         Font bad = font;
         bad.size = size;
         EXPECT_THROW(window->addLabel({.caption = "Bad", .font = bad}), Failure) << size;
     }
-    label.setFontSize(maxFontSize);
-    EXPECT_EQ(label.font().size, maxFontSize);
-    label.setFontSize(0.5F);
-    EXPECT_EQ(label.font().size, 0.5F);
 }
 
 // ---- Failures and the end -------------------------------------------------------------
@@ -193,7 +194,7 @@ enum class Source { Click, Later, Timer };
 
 class FailingHandler : public Contract, public ::testing::WithParamInterface<Source> {};
 
-TEST_P(FailingHandler, EndsTheProgramWithStatusOneAfterItsMessage) {
+TEST_P(FailingHandler, EndsTheProgramAsFailedAfterItsMessage) {
     auto& button = window->addCommandButton({.caption = "Fail", .place = {0, 0, 1200, 375}});
     auto& timer = window->addTimer(false, 50);
     bool afterwards = false;
@@ -218,7 +219,7 @@ TEST_P(FailingHandler, EndsTheProgramWithStatusOneAfterItsMessage) {
         timer.setEnabled(true);
         break;
     }
-    EXPECT_EQ(driver->run(patience), 1);
+    EXPECT_EQ(driver->run(patience), Outcome::failed);
     EXPECT_TRUE(tk.ended());
     EXPECT_EQ(driver->boxesShown(), std::vector<std::string>{"Something broke"});
     EXPECT_FALSE(afterwards) << "no event runs after the failure";
@@ -241,15 +242,20 @@ INSTANTIATE_TEST_SUITE_P(Table, FailingHandler,
 
 TEST_F(Contract, EndStopsEveryEventAndBoxesReturnAtOnce) {
     bool ran = false;
+    auto& timer = window->addTimer(false, 1);
+    timer.onTimer([&] { ran = true; });
+    window->show();
     tk.later([&] {
+        timer.setEnabled(true);
         tk.end();
         tk.msgBox("not shown");
         EXPECT_EQ(tk.inputBox("not shown either"), "");
     });
     tk.later([&] { ran = true; });
-    EXPECT_EQ(driver->run(patience), 0);
+    EXPECT_EQ(driver->run(patience), Outcome::ended);
     EXPECT_FALSE(ran);
     EXPECT_TRUE(driver->boxesShown().empty());
+    EXPECT_FALSE(window->visible());
 }
 
 // ---- Timers ------------------------------------------------------------------------------
@@ -274,7 +280,7 @@ TEST_F(Contract, TimerIsNeverEarly) {
     window->show();
     last = Clock::now();
     timer.setEnabled(true);
-    EXPECT_EQ(driver->run(patience), 0);
+    EXPECT_EQ(driver->run(patience), Outcome::ended);
     ASSERT_EQ(waits.size(), 3U);
     // The handler reads the clock a little after the timer reads its own.
     for (const Clock::duration wait : waits) {

@@ -28,8 +28,8 @@ class Driver {
     virtual void typeAtEnd(TextBox& box, const std::string& text) = 0;
 
     // Runs the event loop until the program ends or `limit` has passed;
-    // gives the exit status, or none when the program has not ended.
-    virtual std::optional<int> run(std::chrono::milliseconds limit) = 0;
+    // gives how the program ended, or none when it has not.
+    virtual std::optional<Outcome> run(std::chrono::milliseconds limit) = 0;
     // The texts of the message boxes shown so far; each was answered with OK.
     virtual std::vector<std::string> boxesShown() const = 0;
     // Whether time passes as on a real screen (the fake's does not).
@@ -41,11 +41,11 @@ class Driver {
 template <class Tk> class DriverFor : public Driver {
   public:
     Toolkit& toolkit() final { return tk_; }
-    std::optional<int> run(std::chrono::milliseconds limit) final {
+    std::optional<Outcome> run(std::chrono::milliseconds limit) final {
         limitLoop(limit);
-        const int status = tk_.run();
+        const Outcome outcome = tk_.run();
         unlimitLoop();
-        return tk_.ended() ? std::optional<int>(status) : std::nullopt;
+        return tk_.ended() ? std::optional<Outcome>(outcome) : std::nullopt;
     }
 
   protected:

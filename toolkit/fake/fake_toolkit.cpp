@@ -25,7 +25,7 @@ class FakeToolkit::Running : public toolkit::Running {
   protected:
     void showFailure(const std::string& message) override { tk_.messages.push_back(message); }
     int loop() override { return 0; }
-    void leaveLoop(int exitStatus) override { tk_.exitStatus = exitStatus; }
+    void leaveLoop() override {}
     void post(Handler handler) override { deferred_.push_back(std::move(handler)); }
 
   private:
@@ -361,7 +361,7 @@ bool FakeToolkit::yesNoBox(const std::string& question) {
 
 void FakeToolkit::end() {
     if (!ended()) {
-        running_->end(0);
+        running_->end();
     }
 }
 
@@ -484,9 +484,13 @@ void FakeToolkit::pressEscape(Window& window) {
     }
 }
 
-int FakeToolkit::run() {
+Outcome FakeToolkit::run() {
     play(nullptr);
-    return exitStatus;
+    return running_->run();
+}
+
+bool FakeToolkit::failed() const {
+    return running_->failed();
 }
 
 // One event as the real toolkits run it, then what it queued with later().

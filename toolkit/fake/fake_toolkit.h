@@ -53,9 +53,11 @@ class FakeToolkit : public Toolkit {
     void closeByFrame(Window& window);
     // Escape: the window's cancel button, else its frame when it closes so.
     void pressEscape(Window& window);
-    // Runs what later() queued, as the real event loop would; gives the exit
-    // status.
-    int run();
+    // Runs what later() queued, as the real event loop would; gives how the
+    // program ended.
+    Outcome run();
+    // True once a handler's failure has ended the program.
+    bool failed() const;
 
     // What a form keeps to itself, found as the user finds it: a loaded
     // window by its caption, a control by its caption or accessible name,
@@ -99,7 +101,6 @@ class FakeToolkit : public Toolkit {
     };
     std::vector<FontChooserOpened> fontChoosersOpened;
     const Control* focus = nullptr; // given as the real ones give it
-    int exitStatus = 0;
     int windowsCreated = 0;
 
     class Running;

@@ -39,9 +39,9 @@ int Core::loop() {
     return QApplication::exec();
 }
 
-void Core::leaveLoop(int exitStatus) {
+void Core::leaveLoop() {
     if (looping()) {
-        QCoreApplication::exit(exitStatus);
+        QCoreApplication::exit(0);
     }
 }
 
@@ -80,7 +80,7 @@ QtToolkit::QtToolkit() : core_(std::make_shared<Core>()) {
 
 QtToolkit::~QtToolkit() = default;
 
-int QtToolkit::run() {
+Outcome QtToolkit::run() {
     return core_->run();
 }
 
@@ -117,7 +117,7 @@ bool QtToolkit::yesNoBox(const std::string& question) {
 
 void QtToolkit::end() {
     if (!core_->ended()) {
-        core_->end(0);
+        core_->end();
     }
 }
 

@@ -2,7 +2,7 @@
 // widget laid out in twips converted with the screen's logical DPI, every
 // control a standard Qt widget, every handler run through one dispatch that
 // stops once the program has ended and turns an uncaught failure into a
-// message box and exit status 1.
+// message box and the end of the program.
 #pragma once
 
 #include "toolkit/qt/conversions.h"
@@ -40,9 +40,9 @@ class QtToolkit : public Toolkit {
     QtToolkit(const QtToolkit&) = delete;
     QtToolkit& operator=(const QtToolkit&) = delete;
 
-    // Runs the event loop until end() or an uncaught failure; gives the exit
-    // status (0 after end(), 1 after a failure).
-    int run();
+    // Runs the event loop until end() or an uncaught failure; gives how the
+    // program ended.
+    Outcome run();
 
     std::unique_ptr<Window> createWindow(const WindowDesign& design) override;
     std::unique_ptr<FontDialog> createFontDialog() override;

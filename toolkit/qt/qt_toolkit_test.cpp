@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -28,7 +27,6 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,8 +152,6 @@ TEST(QtToolkit, LabelFontColourAlignment) {
     EXPECT_TRUE(q->font().italic());
     EXPECT_EQ(q->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(label.font(), (Font{"Jester", 14.25F, true, true, true, true})); // as the user chose
-    EXPECT_THROW(label.setFontSize(0), Failure);
-    EXPECT_FLOAT_EQ(label.font().size, 14.25F);
 
     Label& plain = window->addLabel({"Plain", {0, 600, 2400, 300}});
     EXPECT_EQ(plain.font().name, QApplication::font(widgetOf(plain)).family().toStdString());
@@ -177,58 +173,19 @@ TEST(QtToolkit, TimerFiresAndIntervalZeroNever) {
     EXPECT_EQ(zero.interval(), 0);
 }
 
-// Whatever moment they start at, timers never fire before their interval.
-TEST(QtToolkit, TimersNeverFireEarly) {
-    QtToolkit tk;
-    auto window = tk.createWindow({"Timers", 1000, 1000});
-    std::vector<std::pair<int, qint64>> fired; // interval, ms from before its start
-    QElapsedTimer clock;
-    clock.start();
-    for (int interval = 1000; interval < 1500; interval += 50) {
-        Timer& timer = window->addTimer(false, interval);
-        timer.onTimer([&fired, &clock, &timer, interval] {
-            fired.emplace_back(interval, clock.elapsed());
-            timer.setEnabled(false);
-        });
-        timer.setEnabled(true);
-    }
-    ASSERT_TRUE(waitFor([&] { return fired.size() == 10; }));
-    for (const auto& [interval, elapsed] : fired) {
-        EXPECT_GE(elapsed, interval) << "interval " << interval;
-    }
-}
-
-TEST(QtToolkit, OptionButtonsExclusiveAndOnlyUserClicksRaiseClick) {
+// The settings dialog's Off and On are 195 twips high, lower than Qt's
+// indicator: the widget grows to show it whole.
+TEST(QtToolkit, LowOptionButtonShowsItsIndicatorAndDisabledCheckBoxIsDisabled) {
     QtToolkit tk;
     auto window = tk.createWindow({"Options", 4800, 3600});
-    OptionButton& a = window->addOptionButton({"A", {0, 0, 1200, 300}, 0, true});
-    OptionButton& b = window->addOptionButton({"B", {0, 300, 1200, 300}, 1});
-    OptionButton& c = window->addOptionButton({"C", {0, 600, 1200, 300}, 2});
-    int clicks = 0;
-    for (OptionButton* option : {&a, &b, &c}) {
-        option->onClick([&] { ++clicks; });
-    }
-    b.setValue(true);
-    EXPECT_FALSE(a.value());
-    EXPECT_TRUE(b.value());
-    EXPECT_EQ(clicks, 0);
-    static_cast<QAbstractButton*>(widgetOf(c))->click();
-    EXPECT_EQ(clicks, 1);
-    EXPECT_FALSE(b.value());
-    EXPECT_TRUE(c.value());
-    c.setValue(false); // none chosen
-    EXPECT_FALSE(a.value() || b.value() || c.value());
-
-    // The settings dialog's Off and On are 195 twips high, under the indicator.
     QWidget* low = widgetOf(window->addOptionButton({"Off", {0, 1500, 615, 195}, 4}));
     EXPECT_GE(low->height(),
               low->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, low));
 
     CheckBox& check = window->addCheckBox({"Check", {0, 900, 1200, 300}, 3, CheckBox::checked});
-    EXPECT_EQ(check.value(), CheckBox::checked);
+    EXPECT_TRUE(static_cast<QAbstractButton*>(widgetOf(check))->isChecked());
     check.setEnabled(false);
     EXPECT_FALSE(widgetOf(check)->isEnabled());
-    EXPECT_THROW(check.setValue(7), Failure);
 }
 
 TEST(QtToolkit, KeyboardDefaultCancelMenuAndTabOrder) {
@@ -395,45 +352,6 @@ TEST(QtToolkit, MsgBoxShowsItsTextAndAWarningOnlyWhenAsked) {
     }
 }
 
-TEST(QtToolkit, UncaughtFailureShowsItAndEndsWithStatusOne) {
-    QtToolkit tk;
-    auto window = tk.createWindow({"Main", 1000, 1000});
-    window->show();
-    QString shown;
-    atNextDialog([&shown](QWidget* dialog) {
-        auto* box = qobject_cast<QMessageBox*>(dialog);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->windowTitle(), "Tarvelin");
-        shown = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
-    bool after = false;
-    tk.later([] { throw std::runtime_error("Overflow"); });
-    tk.later([&] { after = true; });
-    EXPECT_EQ(tk.run(), 1);
-    EXPECT_EQ(shown, "Overflow");
-    EXPECT_FALSE(after);
-    EXPECT_FALSE(window->visible());
-}
-
-TEST(QtToolkit, EndStopsPendingTimerAndLater) {
-    QtToolkit tk;
-    auto window = tk.createWindow({"Main", 1000, 1000});
-    window->show();
-    Timer& timer = window->addTimer(false, 1);
-    bool ran = false;
-    timer.onTimer([&] { ran = true; });
-    tk.later([&] {
-        timer.setEnabled(true);
-        tk.later([&] { ran = true; });
-        tk.end();
-    });
-    EXPECT_EQ(tk.run(), 0);
-    QTest::qWait(50);
-    EXPECT_FALSE(ran);
-    EXPECT_FALSE(window->visible());
-}
-
 TEST(QtToolkit, WindowUnloadedByItsOwnHandler) {
     QtToolkit tk;
     auto window = tk.createWindow({"Unloads", 2000, 1000});
@@ -442,7 +360,7 @@ TEST(QtToolkit, WindowUnloadedByItsOwnHandler) {
     window->show();
     QPointer<QWidget> form = widgetOf(*window);
     tk.later([&] { static_cast<QAbstractButton*>(widgetOf(button))->click(); });
-    EXPECT_EQ(tk.run(), 0); // the last window gone, nothing is left to run
+    EXPECT_EQ(tk.run(), Outcome::ended); // the last window gone, nothing is left to run
     EXPECT_EQ(window, nullptr);
     EXPECT_TRUE(form.isNull());
 }

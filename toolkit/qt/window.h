@@ -48,7 +48,7 @@ struct QtToolkit::Core : Running {
   protected:
     void showFailure(const std::string& message) override;
     int loop() override;
-    void leaveLoop(int exitStatus) override;
+    void leaveLoop() override;
     void post(Handler handler) override;
 };
 using Core = QtToolkit::Core;

@@ -52,9 +52,9 @@ int Core::loop() {
 }
 
 // A modal box still open goes with the loop.
-void Core::leaveLoop(int exitStatus) {
+void Core::leaveLoop() {
     if (looping()) {
-        PostQuitMessage(exitStatus);
+        PostQuitMessage(0);
     }
 }
 
@@ -113,7 +113,7 @@ Win32Toolkit::~Win32Toolkit() {
     DestroyWindow(core_->messenger);
 }
 
-int Win32Toolkit::run() {
+Outcome Win32Toolkit::run() {
     return core_->run();
 }
 
@@ -143,7 +143,7 @@ bool Win32Toolkit::yesNoBox(const std::string& question) {
 
 void Win32Toolkit::end() {
     if (!core_->ended()) {
-        core_->end(0);
+        core_->end();
     }
 }
 

@@ -3,7 +3,7 @@
 // standard STATIC, BUTTON or EDIT control in the system's message font, the
 // keyboard handled by the dialog manager (IsDialogMessageW), and every
 // handler run through one dispatch that stops once the program has ended and
-// turns an uncaught failure into a message box and exit status 1.
+// turns an uncaught failure into a message box and the end of the program.
 #pragma once
 
 #include "toolkit/toolkit.h"
@@ -22,9 +22,9 @@ class Win32Toolkit : public Toolkit {
     Win32Toolkit(const Win32Toolkit&) = delete;
     Win32Toolkit& operator=(const Win32Toolkit&) = delete;
 
-    // Runs the message loop until end() or an uncaught failure; gives the
-    // exit status (0 after end(), 1 after a failure).
-    int run();
+    // Runs the message loop until end() or an uncaught failure; gives how
+    // the program ended.
+    Outcome run();
 
     std::unique_ptr<Window> createWindow(const WindowDesign& design) override;
     std::unique_ptr<FontDialog> createFontDialog() override;

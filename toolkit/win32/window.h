@@ -47,7 +47,7 @@ struct Win32Toolkit::Core : Running {
   protected:
     void showFailure(const std::string& message) override;
     int loop() override;
-    void leaveLoop(int exitStatus) override;
+    void leaveLoop() override;
     void post(Handler handler) override;
 };
 using Core = Win32Toolkit::Core;

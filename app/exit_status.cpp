@@ -1,0 +1,23 @@
+#include "app/exit_status.h"
+
+namespace app {
+
+int exitStatus(toolkit::Outcome outcome, const forms::WelcomeWindow& welcome) {
+    if (outcome == toolkit::Outcome::failed) {
+        return exitFailure;
+    }
+    if (!welcome.oneOff) {
+        return exitOk;
+    }
+    switch (welcome.ending()) {
+    case forms::Ending::ok:
+        return exitOk;
+    case forms::Ending::closed:
+        return exitClosed;
+    case forms::Ending::timedOut:
+        return exitTimeout;
+    }
+    return exitOk;
+}
+
+} // namespace app

@@ -1,0 +1,23 @@
+// The program's exit statuses, every one of them here, and the one it gives
+// once its window's run has ended. --help (command_line.cpp) and the manual
+// page (desktop/tarvelin.1.in, EXIT STATUS) tell users this same table.
+#pragma once
+
+#include "forms/welcome_window.h"
+#include "toolkit/toolkit.h"
+
+namespace app {
+
+// Those of a one-off message are those that scripts know from other message
+// programs.
+inline constexpr int exitOk = 0;      // OK, every end of the saved greeting, --help, --version
+inline constexpr int exitClosed = 1;  // a one-off message closed without OK
+inline constexpr int exitUsage = 2;   // a mistake on the command line
+inline constexpr int exitFailure = 3; // no display to open the window on, or a failed handler
+inline constexpr int exitTimeout = 5; // a one-off message closed by its timeout
+
+// The exit status once the toolkit's run has ended as `outcome`: a failure,
+// every end of the saved greeting, or how a one-off message was closed.
+int exitStatus(toolkit::Outcome outcome, const forms::WelcomeWindow& welcome);
+
+} // namespace app
