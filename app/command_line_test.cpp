@@ -66,17 +66,12 @@ TEST(CommandLine, LookLeftOutKeepsTheSavedLook) {
     EXPECT_FALSE(g.oneOff->fontName || g.oneOff->fontSize || g.oneOff->color || g.oneOff->bold);
 }
 
-TEST(CommandLine, TimeoutFollowsTheIntervalsRules) {
-    for (const auto& [seconds, milliseconds] :
-         std::vector<std::pair<std::string, int>>{{"0", 0},
-                                                  {"10", 10000},
-                                                  {" 0.0015 ", 2}, // half to even
-                                                  {"0.0025", 2},
-                                                  {"2147483.647", 2147483647}}) {
-        const app::Greeting g = greeting({"--message", "m", "--timeout", seconds});
-        ASSERT_TRUE(g.oneOff) << seconds;
-        EXPECT_EQ(g.oneOff->timeout, milliseconds) << seconds;
-    }
+// The seconds' own rule is the settings' (intervalMilliseconds); here, that
+// the option reads them with a period whatever the user's separator.
+TEST(CommandLine, TimeoutIsReadWithAPeriod) {
+    const app::Greeting g = greeting({"--message", "m", "--timeout", " 2.5 "});
+    ASSERT_TRUE(g.oneOff);
+    EXPECT_EQ(g.oneOff->timeout, 2500);
 }
 
 TEST(CommandLine, MessageFromStandardInputLosesItsBomAndFinalLineBreaks) {
@@ -94,13 +89,44 @@ TEST(CommandLine, AnswersAndMistakes) {
     };
     for (const Case& c : std::vector<Case>{
              {{"--help"}, app::exitOk, "Usage: tarvelin [options]\n"},
+             {{"-h"}, app::exitOk, "Usage: tarvelin [options]\n"},
+             {{"--help", "--version"}, app::exitOk, "Usage: tarvelin [options]\n"},
+             {{"--version"}, app::exitOk, "tarvelin " TARVELIN_VERSION "\n"},
+             {{"-platform", "offscreen", "--version"},
+              app::exitOk,
+              "tarvelin " TARVELIN_VERSION "\n"},
              {{"--message", "m", "-v"}, app::exitOk, "tarvelin " TARVELIN_VERSION "\n"},
+             {{"--bogus"}, app::exitUsage, "tarvelin: Unknown option 'bogus'.\nUsage: "},
+             {{"--version", "-x"}, app::exitUsage, "tarvelin: Unknown option 'x'.\nUsage: "},
+             {{"-message", "hi"}, app::exitUsage, "tarvelin: Unknown option 'message'.\nUsage: "},
+             {{"-platform"}, app::exitUsage, "tarvelin: Missing value after '-platform'.\nUsage: "},
+             {{"--message"}, app::exitUsage, "tarvelin: Missing value after '--message'.\nUsage: "},
+             {{"--bold=yes", "--message", "hi"},
+              app::exitUsage,
+              "tarvelin: Unexpected value after '--bold'.\nUsage: "},
              {{"--size", "12"}, app::exitUsage, "tarvelin: Option '--size' needs --message.\n"},
-             {{"--message", "m", "--color", "#12345G"}, app::exitUsage, "tarvelin: --color"},
+             {{"--message", "m", "--timeout", "-1"},
+              app::exitUsage,
+              "tarvelin: --timeout takes a number of seconds from 0 to 2147483.647, not '-1'.\n"},
+             {{"--message", "m", "--timeout=2,5"},
+              app::exitUsage,
+              "tarvelin: --timeout takes a number of seconds from 0 to 2147483.647, not '2,5'.\n"},
              {{"--message", "m", "--timeout", "2147483.648"},
               app::exitUsage,
-              "tarvelin: --timeout"},
-             {{"--message", "m", "--size", "2049"}, app::exitUsage, "tarvelin: --size"},
+              "tarvelin: --timeout takes a number of seconds from 0 to 2147483.647, not "
+              "'2147483.648'.\n"},
+             {{"--message", "m", "--size", "0"},
+              app::exitUsage,
+              "tarvelin: --size takes a number of points above 0 and up to 2048, not '0'.\n"},
+             {{"--message", "m", "--size", "2049"},
+              app::exitUsage,
+              "tarvelin: --size takes a number of points above 0 and up to 2048, not '2049'.\n"},
+             {{"--message", "m", "--color", "red"},
+              app::exitUsage,
+              "tarvelin: --color takes a colour as #RRGGBB, not 'red'.\n"},
+             {{"--message", "m", "--color", "#12345G"},
+              app::exitUsage,
+              "tarvelin: --color takes a colour as #RRGGBB, not '#12345G'.\n"},
              {{"--", "x"}, app::exitUsage, "tarvelin: Unexpected argument '--'.\n"},
          }) {
         const Input in("");

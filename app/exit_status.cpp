@@ -6,7 +6,7 @@ int exitStatus(toolkit::Outcome outcome, const forms::WelcomeWindow& welcome) {
     if (outcome == toolkit::Outcome::failed) {
         return exitFailure;
     }
-    if (!welcome.oneOff) {
+    if (!welcome.showsOneOff()) {
         return exitOk;
     }
     switch (welcome.ending()) {

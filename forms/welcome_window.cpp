@@ -18,7 +18,7 @@ static_assert(settings::maxIntervalMilliseconds <= maxInterval);
 
 WelcomeWindow::WelcomeWindow(Toolkit& toolkit, settings::Paths settingsPaths,
                              std::optional<OneOffMessage> oneOffMessage)
-    : oneOff(std::move(oneOffMessage)), tk(toolkit), paths(std::move(settingsPaths)),
+    : tk(toolkit), paths(std::move(settingsPaths)), oneOff(std::move(oneOffMessage)),
       // A one-off message's title is there before the window first shows.
       window(tk.createWindow({.caption = oneOff ? oneOff->title : "Welcome",
                               .clientWidth = 5565,

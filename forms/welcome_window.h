@@ -57,8 +57,8 @@ class WelcomeWindow {
     // How the window ended the program, once it has.
     Ending ending() const { return ending_; }
 
-    // The message given on the command line, if any.
-    const std::optional<OneOffMessage> oneOff;
+    // Whether it shows a message given on the command line.
+    bool showsOneOff() const { return oneOff.has_value(); }
 
   private:
     void load();
@@ -96,6 +96,8 @@ class WelcomeWindow {
 
     toolkit::Toolkit& tk;
     const settings::Paths paths;
+    // The message given on the command line, if any.
+    const std::optional<OneOffMessage> oneOff;
     std::unique_ptr<toolkit::Window> window;
     toolkit::Label& message;
     toolkit::CommandButton& okButton;

@@ -251,6 +251,8 @@ TEST_F(SettingsGate, StopsTheTimerFirstEveryTime) {
     EXPECT_TRUE(tk.prompts.empty());
 }
 
+// Which answers match is the password's own rule (settings/password_test.cpp);
+// here, what the gate does with a right and a wrong one.
 struct GateCase {
     const char* name;
     const char* stored; // empty: a hash of `password` is stored
@@ -283,12 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SettingsGateAnswer,
     ::testing::Values(GateCase{"Right", "", "Open sesame", "Open sesame", true},
                       GateCase{"Wrong", "", "Open sesame", "open", false},
-                      GateCase{"OtherCase", "", "Open sesame", "OPEN SESAME", false},
-                      GateCase{"EmptyPasswordEmptyAnswer", "", "", "", true},
-                      GateCase{"EmptyAnswer", "", "x", "", false},
-                      GateCase{"KeptInTheClearRight", "plain", "", "plain", true},
-                      GateCase{"KeptInTheClearWrong", "plain", "", "Plain", false},
-                      GateCase{"KeptInTheClearLonger", "plain", "", "plainer", false}),
+                      GateCase{"KeptInTheClearRight", "plain", "", "plain", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsGate, WrongPasswordMayBeTriedAgain) {

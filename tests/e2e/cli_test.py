@@ -31,42 +31,22 @@ class CommandLine(unittest.TestCase):
         return subprocess.run([PROGRAM, *args], env=self.env, capture_output=True, text=True,
                               timeout=30)
 
-    def test_version_and_help_print_to_stdout_without_a_display(self):
-        for args in (["--version"], ["-platform", "offscreen", "--version"]):
-            with self.subTest(args=args):
-                out = self.run_program(*args)
-                self.assertEqual((out.returncode, out.stdout, out.stderr),
-                                 (0, "tarvelin %s\n" % VERSION, ""))
-        for args in (["--help"], ["-h"], ["--help", "--version"]):
-            with self.subTest(args=args):
-                out = self.run_program(*args)
-                self.assertEqual((out.returncode, out.stderr), (0, ""))
-                self.assertRegex(out.stdout, r"^Usage: \S*tarvelin \[options\]\n")
-                self.assertIn("-v, --version", out.stdout)
-                self.assertNotIn("-platform", out.stdout)
+    def test_answers_print_to_stdout_without_a_display(self):
+        """What each option answers is the parser's (command_line_test.cpp);
+        here, that the answers reach stdout with status 0 and no display."""
+        out = self.run_program("--version")
+        self.assertEqual((out.returncode, out.stdout, out.stderr),
+                         (0, "tarvelin %s\n" % VERSION, ""))
+        out = self.run_program("--help")
+        self.assertEqual((out.returncode, out.stderr), (0, ""))
+        self.assertRegex(out.stdout, r"^Usage: \S*tarvelin \[options\]\n")
 
-    def test_mistakes_print_an_error_and_the_usage_to_stderr(self):
-        for args, error in [
-                (["--bogus"], "Unknown option 'bogus'."),
-                (["--version", "-x"], "Unknown option 'x'."),
-                (["-message", "hi"], "Unknown option 'message'."),
-                (["-platform"], "Missing value after '-platform'."),
-                (["--message"], "Missing value after '--message'."),
-                (["--bold=yes", "--message", "hi"], "Unexpected value after '--bold'."),
-                (["--message", "hi", "--timeout", "-1"],
-                 "--timeout takes a number of seconds from 0 to 2147483.647, not '-1'."),
-                (["--message", "hi", "--timeout=2,5"],
-                 "--timeout takes a number of seconds from 0 to 2147483.647, not '2,5'."),
-                (["--message", "hi", "--size", "0"],
-                 "--size takes a number of points above 0 and up to 2048, not '0'."),
-                (["--message", "hi", "--color", "red"],
-                 "--color takes a colour as #RRGGBB, not 'red'.")]:
-            with self.subTest(args=args):
-                out = self.run_program(*args)
-                self.assertEqual((out.returncode, out.stdout), (2, ""))
-                first, rest = out.stderr.split("\n", 1)
-                self.assertEqual(first, "tarvelin: " + error)
-                self.assertTrue(rest.startswith("Usage: "), rest)
+    def test_a_mistake_prints_an_error_and_the_usage_to_stderr(self):
+        out = self.run_program("--bogus")
+        self.assertEqual((out.returncode, out.stdout), (2, ""))
+        first, rest = out.stderr.split("\n", 1)
+        self.assertEqual(first, "tarvelin: Unknown option 'bogus'.")
+        self.assertTrue(rest.startswith("Usage: "), rest)
 
     def test_a_message_on_standard_input_stops_at_the_settings_files_limit(self):
         out = subprocess.run([PROGRAM, "--message", "-"], env=self.env, capture_output=True,
