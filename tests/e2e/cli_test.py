@@ -40,6 +40,7 @@ class CommandLine(unittest.TestCase):
         out = self.run_program("--help")
         self.assertEqual((out.returncode, out.stderr), (0, ""))
         self.assertRegex(out.stdout, r"^Usage: \S*tarvelin \[options\]\n")
+        self.assertNotIn("-platform", out.stdout)
 
     def test_a_mistake_prints_an_error_and_the_usage_to_stderr(self):
         out = self.run_program("--bogus")
