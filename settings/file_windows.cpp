@@ -1,14 +1,18 @@
 // The settings file on Windows.
 //
-// Read from the first that exists of
+// Read from the first regular file of
 //   %APPDATA%\Tarvelin\tarvelin.dat
 //   %LOCALAPPDATA%\VirtualStore\<Windows directory>\tarvelin.dat
+//   %ProgramData%\Tarvelin\tarvelin.dat
 //   <Windows directory>\tarvelin.dat
 // and written always to the first, which a standard user may write. Older
 // versions wrote to the Windows directory; without administrator rights
 // Windows silently redirected those writes into the VirtualStore, so both
-// places keep an older greeting and its password showing. The Windows
-// directory is never written.
+// places keep an older greeting and its password showing. The VirtualStore
+// holds what the user saved, and comes before the administrator's greeting
+// for every user in %ProgramData%; that one comes before the Windows
+// directory's, the greeting for every user of older versions, which it takes
+// over. Only the first is ever written.
 #include "platform/windows_text.h"
 #include "settings/file.h"
 #include "settings/settings.h"
@@ -69,13 +73,12 @@ std::wstring withoutTrailingSeparators(std::wstring dir) {
     return dir;
 }
 
-// The user's roaming application data: %APPDATA%, else the shell's.
-std::wstring roamingAppData() {
-    std::wstring dir = environment(L"APPDATA");
+// A folder the environment variable `name` gives, else the shell's `csidl`.
+std::wstring knownFolder(const wchar_t* name, int csidl) {
+    std::wstring dir = environment(name);
     if (dir.empty()) {
         wchar_t path[MAX_PATH] = {};
-        if (SUCCEEDED(
-                SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path))) {
+        if (SUCCEEDED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) {
             dir = path;
         }
     }
@@ -309,13 +312,16 @@ FileVersion unread(const std::wstring& path) {
 
 Paths settingsPaths() {
     Paths paths;
-    const std::wstring own = roamingAppData() + L"\\Tarvelin\\" + fileName;
+    const std::wstring own = knownFolder(L"APPDATA", CSIDL_APPDATA) + L"\\Tarvelin\\" + fileName;
     paths.own = toUtf8(own);
+    const std::wstring programData = knownFolder(L"ProgramData", CSIDL_COMMON_APPDATA);
     const std::wstring windowsDir = windowsDirectory();
-    for (const std::wstring& older :
-         {virtualStoreFile(windowsDir), windowsDir + L"\\" + fileName}) {
-        if (!older.empty() && isFile(older)) {
-            paths.shared = toUtf8(older);
+    for (const std::wstring& shared :
+         {virtualStoreFile(windowsDir),
+          programData.empty() ? std::wstring() : programData + L"\\Tarvelin\\" + fileName,
+          windowsDir + L"\\" + fileName}) {
+        if (!shared.empty() && isFile(shared)) {
+            paths.shared = toUtf8(shared);
             break;
         }
     }

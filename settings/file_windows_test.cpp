@@ -1,6 +1,6 @@
 // The settings file's places and disk access on Windows (file_windows.cpp),
-// on real files in a temporary folder that %APPDATA% and %LOCALAPPDATA% point
-// into.
+// on real files in a temporary folder that %APPDATA%, %LOCALAPPDATA% and
+// %ProgramData% point into.
 #include "settings/settings.h"
 #include "settings/test_dir.h"
 
@@ -41,6 +41,7 @@ class WindowsFiles : public testing::Test {
         dir = settings::test::makeTempDir();
         SetEnvironmentVariableW(L"APPDATA", (dir / "Roaming").wstring().c_str());
         SetEnvironmentVariableW(L"LOCALAPPDATA", (dir / "Local").wstring().c_str());
+        SetEnvironmentVariableW(L"ProgramData", (dir / "ProgramData").wstring().c_str());
         wchar_t windows[MAX_PATH] = {};
         GetWindowsDirectoryW(windows, MAX_PATH);
         windowsDir = windows;
@@ -56,6 +57,7 @@ class WindowsFiles : public testing::Test {
     fs::path virtualStoreFile() const {
         return dir / "Local" / "VirtualStore" / windowsDir.relative_path() / "tarvelin.dat";
     }
+    fs::path programDataFile() const { return dir / "ProgramData" / "Tarvelin" / "tarvelin.dat"; }
     // Only a file of this test's own: another one there is left alone.
     void makeWindowsDirFile() {
         if (fs::exists(windowsDir / "tarvelin.dat")) {
@@ -79,17 +81,42 @@ class WindowsFiles : public testing::Test {
     bool madeInWindowsDir = false;
 };
 
-TEST_F(WindowsFiles, ReadsAppDataThenTheVirtualStoreThenTheWindowsDirectory) {
+// The places in the order they are read, from the last: each one that holds a
+// file is read in place of those after it, and a folder there does not count.
+TEST_F(WindowsFiles, ReadsAppDataThenTheVirtualStoreThenProgramDataThenTheWindowsDirectory) {
     makeWindowsDirFile();
     EXPECT_EQ(settings::settingsPaths().readFrom(), utf8(windowsDir / "tarvelin.dat"));
-    writeBytes(virtualStoreFile(), "redirected");
+    fs::path reads = windowsDir / "tarvelin.dat";
+    for (const fs::path& place : {programDataFile(), virtualStoreFile(), appDataFile()}) {
+        SCOPED_TRACE(utf8(place));
+        fs::create_directories(place);
+        EXPECT_EQ(settings::settingsPaths().readFrom(), utf8(reads));
+        fs::remove(place);
+        writeBytes(place, utf8(place.parent_path().filename()));
+        EXPECT_EQ(settings::settingsPaths().readFrom(), utf8(place));
+        reads = place;
+    }
+}
+
+// Saves always go to the user's own folder, which is read once it has a file;
+// the greeting for every user stays as it is.
+TEST_F(WindowsFiles, SavesToTheUsersOwnFileAndLeavesProgramDataAlone) {
+    settings::Settings everyone;
+    everyone.message = "Welcome, all";
+    const std::string everyones = settings::formatSettings(everyone);
+    writeBytes(programDataFile(), everyones);
     const settings::Paths paths = settings::settingsPaths();
-    EXPECT_EQ(paths.readFrom(), utf8(virtualStoreFile()));
-    // Saves always go to the user's own folder, which is read once it has a
-    // file.
+    EXPECT_EQ(settings::readSettings(paths.readFrom()).settings.message, "Welcome, all");
     EXPECT_EQ(paths.saveTo(), utf8(appDataFile()));
-    writeBytes(appDataFile(), "own");
+    settings::writeSettings(paths.saveTo(), record());
     EXPECT_EQ(paths.readFrom(), utf8(appDataFile()));
+    EXPECT_EQ(readBytes(appDataFile()), settings::formatSettings(record()));
+    EXPECT_EQ(readBytes(programDataFile()), everyones);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(programDataFile().parent_path())) {
+        names.push_back(utf8(entry.path().filename()));
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"tarvelin.dat"});
 }
 
 TEST_F(WindowsFiles, WithNoFileTheSettingsAreTheUsersOwn) {
