@@ -60,6 +60,6 @@ function(tarvelin_sign target)
     tarvelin_sign_commands(commands $<TARGET_FILE:${target}>)
     if(commands)
         add_custom_command(TARGET ${target} POST_BUILD ${commands}
-                           COMMENT "Signing $<TARGET_FILE_NAME:${target}>")
+                           COMMENT "Signing ${target}")
     endif()
 endfunction()
