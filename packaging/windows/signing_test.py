@@ -38,6 +38,7 @@ class Signing(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.dir = tempfile.mkdtemp(prefix="tarvelin-signing-")
+        cls.addClassCleanup(shutil.rmtree, cls.dir)
         cls.password = secrets.token_hex(16)
         cls.password_file = cls.file("password")
         with open(cls.password_file, "w") as f:
@@ -51,10 +52,6 @@ class Signing(unittest.TestCase):
         subprocess.run([OPENSSL, "pkcs12", "-export", "-in", cls.cert, "-inkey", cls.key,
                         "-passin", "env:PASSWORD", "-passout", "env:PASSWORD", "-out", cls.pkcs12],
                        env=dict(os.environ, PASSWORD=cls.password), check=True, capture_output=True)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.dir)
 
     @classmethod
     def file(cls, *names):
