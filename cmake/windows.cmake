@@ -31,6 +31,9 @@ set(ENV{PKG_CONFIG_LIBDIR} ${TARVELIN_SODIUM_DIR}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 list(APPEND CMAKE_FIND_ROOT_PATH ${TARVELIN_SODIUM_DIR})
 
+# Authenticode signatures, when a certificate is named (signing.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/signing.cmake)
+
 # Test programs run under Wine, in a prefix of the build's own.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
 

@@ -23,9 +23,9 @@ cmake --build --preset windows -j"$(nproc)"
 if scripts/wine-run.sh --check build/windows/app/tarvelin.exe; then
     ctest --preset windows
 else
-    # The program and its installer as files here (the guest has no
-    # objdump), everything that runs them in the emulated PC.
-    files='^(tarvelin_exe|installer)$'
+    # The program and its installer as files here, their signatures too (the
+    # guest has no objdump nor osslsigncode), everything that runs them in the emulated PC.
+    files='^(tarvelin_exe|installer|signing)$'
     ctest --preset windows -R "$files"
     echo "This machine runs no 32-bit Windows programs: testing them in an emulated PC."
     scripts/windows-guest.sh -E "$files"

@@ -32,6 +32,8 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/tarvelin.rc PROPERTIES
 add_executable(tarvelin WIN32 main_windows.cpp ${CMAKE_CURRENT_BINARY_DIR}/tarvelin.rc)
 target_link_libraries(tarvelin PRIVATE tarvelin_command_line tarvelin_toolkit_win32 tarvelin_windows_text)
 target_link_options(tarvelin PRIVATE -municode)
+# Signed where it is made, so that the installer packs the signed program.
+tarvelin_sign(tarvelin)
 
 # DLLs the first window does not need are loaded at their first call, not
 # at every start: comdlg32 serves only the font chooser, advapi32 only the

@@ -14,12 +14,18 @@ endif()
 set(TARVELIN_INSTALLER ${CMAKE_BINARY_DIR}/Tarvelin-${PROJECT_VERSION}-${installer_arch}-installer.exe)
 set(installer_script ${CMAKE_CURRENT_LIST_DIR}/installer.nsi)
 
+# makensis signs the uninstaller and the installer as it writes them, with
+# the build's signing script when there is one (cmake/signing.cmake).
+set(nsis_sign)
+if(TARVELIN_SIGN_SCRIPT)
+    set(nsis_sign -DSIGN=${TARVELIN_SIGN_SCRIPT})
+endif()
 # tarvelin.ico is made beside the program, as part of it.
 add_custom_command(OUTPUT ${TARVELIN_INSTALLER}
                    COMMAND ${MAKENSIS} -V2 -WX -DVERSION=${PROJECT_VERSION} -DTARGET=${nsis_target}
                            -DPROGRAM=$<TARGET_FILE:tarvelin> -DICON=$<TARGET_FILE_DIR:tarvelin>/tarvelin.ico
-                           -DOUTFILE=${TARVELIN_INSTALLER} ${installer_script}
-                   DEPENDS tarvelin ${installer_script}
+                           -DOUTFILE=${TARVELIN_INSTALLER} ${nsis_sign} ${installer_script}
+                   DEPENDS tarvelin ${installer_script} ${TARVELIN_SIGN_DEPENDS}
                    COMMENT "Making the installer ${TARVELIN_INSTALLER}")
 add_custom_target(installer ALL DEPENDS ${TARVELIN_INSTALLER})
 
@@ -31,6 +37,21 @@ if(BUILD_TESTING)
         ${TARVELIN_INSTALLER} $<TARGET_FILE:tarvelin> ${PROJECT_VERSION})
     add_test(NAME installer COMMAND ${installer_test} InstallerFile)
     set_tests_properties(installer PROPERTIES LABELS windows)
+    # Signatures made with a throwaway certificate by the build's own signing
+    # script, on this machine alone (osslsigncode, openssl, makensis).
+    find_program(OSSLSIGNCODE osslsigncode REQUIRED)
+    find_program(OPENSSL openssl REQUIRED)
+    if(TARVELIN_SIGN_SCRIPT)
+        set(build_signed 1)
+    else()
+        set(build_signed 0)
+    endif()
+    add_test(NAME signing
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/signing_test.py ${CMAKE_COMMAND}
+                     ${OSSLSIGNCODE} ${OPENSSL} ${MAKENSIS} ${nsis_target} ${PROJECT_VERSION}
+                     $<TARGET_FILE:tarvelin> $<TARGET_FILE_DIR:tarvelin>/tarvelin.ico
+                     ${TARVELIN_INSTALLER} ${build_signed})
+    set_tests_properties(signing PROPERTIES LABELS windows)
     add_test(NAME e2e.wine.installer COMMAND ${installer_test} UnderWine)
     set_tests_properties(e2e.wine.installer PROPERTIES TIMEOUT 300 LABELS "e2e;windows"
                          RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77)

@@ -4,7 +4,10 @@
 ; every login. Its uninstaller keeps the user's settings unless told.
 ;
 ; makensis -DVERSION=<version> -DTARGET=amd64-unicode|x86-unicode -DPROGRAM=<tarvelin.exe>
-;          -DICON=<tarvelin.ico> -DOUTFILE=<setup.exe> installer.nsi
+;          -DICON=<tarvelin.ico> -DOUTFILE=<setup.exe> [-DSIGN=<script>] installer.nsi
+;
+; With SIGN, the script signs the uninstaller and the installer as they are
+; written (it is given the file's name and signs it in place).
 ;
 ; Silent use: setup.exe /S [/AUTOSTART=0|1]; uninstall.exe /S [/REMOVESETTINGS=1].
 ; Without /AUTOSTART, an install over an earlier one keeps its login choice.
@@ -28,6 +31,10 @@ RequestExecutionLevel user
 
 Name "Tarvelin"
 OutFile "${OUTFILE}"
+!ifdef SIGN
+    !uninstfinalize '"${SIGN}" "%1"' = 0
+    !finalize '"${SIGN}" "%1"' = 0
+!endif
 InstallDir "$LOCALAPPDATA\Programs\Tarvelin"
 ; An upgrade goes where the earlier version is.
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"

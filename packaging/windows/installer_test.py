@@ -26,12 +26,17 @@ INSTALLER = PROGRAM = VERSION = None
 CURRENT_VERSION = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion"
 RUN_KEY = CURRENT_VERSION + r"\Run"
 UNINSTALL_KEY = CURRENT_VERSION + r"\Uninstall\Tarvelin"
+SECURITY_DIRECTORY = 4  # where a PE file's Authenticode signature is
 
 
 def icon_sizes(pe):
     group = pe.resources(RT_ICON_GROUP)[0]
     count = struct.unpack_from("<H", group, 4)[0]
     return sorted(group[6 + 14 * i] or 256 for i in range(count))
+
+
+def signed(path):
+    return PortableExecutable(path).directories[SECURITY_DIRECTORY] != (0, 0)
 
 
 class InstallerFile(unittest.TestCase):
@@ -126,7 +131,9 @@ class UnderWine(unittest.TestCase):
     def assert_installed(self, greets_at_login):
         with open(self.installed_exe, "rb") as f, open(PROGRAM, "rb") as built:
             self.assertEqual(f.read(), built.read())
-        self.assertTrue(os.path.exists(os.path.join(self.install_dir, "uninstall.exe")))
+        # The uninstaller as the installer packed it: signed when the installer is.
+        uninstaller = os.path.join(self.install_dir, "uninstall.exe")
+        self.assertEqual(signed(uninstaller), signed(INSTALLER))
         self.assertTrue(os.path.exists(self.shortcut))
         run, entry = self.registry()
         self.assertEqual(run.get("Tarvelin"), '"%s"' % self.exe_windows_path if greets_at_login else None)
