@@ -53,6 +53,8 @@ if(BUILD_TESTING)
                      ${TARVELIN_INSTALLER} ${build_signed})
     set_tests_properties(signing PROPERTIES LABELS windows)
     add_test(NAME e2e.wine.installer COMMAND ${installer_test} UnderWine)
-    set_tests_properties(e2e.wine.installer PROPERTIES TIMEOUT 300 LABELS "e2e;windows"
+    # The time-out only stops a hang: in the emulated PC that runs the 32-bit
+    # tests, software emulation makes them several times slower than here.
+    set_tests_properties(e2e.wine.installer PROPERTIES TIMEOUT 1200 LABELS "e2e;windows"
                          RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77)
 endif()

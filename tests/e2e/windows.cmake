@@ -24,6 +24,8 @@ foreach(case IN ITEMS
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}
                      $<TARGET_FILE:tarvelin> ${name}
              WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
-    set_tests_properties(e2e.wine.${name} PROPERTIES TIMEOUT 180 LABELS "e2e;windows"
+    # The time-out only stops a hang: in the emulated PC that runs the 32-bit
+    # tests, software emulation makes them several times slower than here.
+    set_tests_properties(e2e.wine.${name} PROPERTIES TIMEOUT 900 LABELS "e2e;windows"
                          RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77)
 endforeach()
