@@ -178,9 +178,10 @@ tar -C "$source_dir/build" --exclude=./windows/libsodium/src -cf - windows | tar
     echo 'python=$(sed -n "s/^_*Python3_EXECUTABLE:[A-Z]*=//p" build/windows/CMakeCache.txt | head -n1)'
     echo '[ -z "$python" ] || [ -e "$python" ] || { mkdir -p "${python%/*}" && ln -s /usr/bin/python3 "$python"; }'
     # Through a pipe, so that ctest writes no colours to the console.
-    printf '{ ctest --preset windows'
+    # set -e would end the group at a failing ctest before its status is kept.
+    printf '{ status=0; ctest --preset windows'
     printf " '%s'" "$@"
-    echo '; echo $? >/tmp/ctest-status; } 2>&1 | cat'
+    echo ' || status=$?; echo "$status" >/tmp/ctest-status; } 2>&1 | cat'
     echo 'exit "$(cat /tmp/ctest-status)"'
 } >"$run/io/job.sh"
 size=$(du -sm "$run/io" | cut -f1)

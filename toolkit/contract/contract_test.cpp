@@ -267,24 +267,24 @@ TEST_F(Contract, TimerIsNeverEarly) {
     using Clock = std::chrono::steady_clock;
     constexpr int interval = 120;
     auto& timer = window->addTimer(false, interval);
-    std::vector<Clock::duration> waits;
-    Clock::time_point last;
+    std::vector<Clock::time_point> ticks;
     timer.onTimer([&] {
-        const Clock::time_point now = Clock::now();
-        waits.push_back(now - last);
-        last = now;
-        if (waits.size() == 3) {
+        ticks.push_back(Clock::now());
+        if (ticks.size() == 3) {
             tk.end();
         }
     });
     window->show();
-    last = Clock::now();
+    const Clock::time_point start = Clock::now();
     timer.setEnabled(true);
     EXPECT_EQ(driver->run(patience), Outcome::ended);
-    ASSERT_EQ(waits.size(), 3U);
-    // The handler reads the clock a little after the timer reads its own.
-    for (const Clock::duration wait : waits) {
-        EXPECT_GE(wait, std::chrono::milliseconds(interval) - 1ms);
+    ASSERT_EQ(ticks.size(), 3U);
+    // Each interval starts when the previous one ends, not when its handler
+    // happens to run, so the n-th tick comes n intervals after the start at
+    // the earliest, however late a handler ran.
+    for (std::size_t n = 1; n <= ticks.size(); ++n) {
+        EXPECT_GE(ticks[n - 1] - start, std::chrono::milliseconds(interval) * static_cast<int>(n))
+            << "tick " << n;
     }
 }
 
