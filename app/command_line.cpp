@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "i18n/translate.h"
 #include "settings/settings.h"
 #include "tarvelin/version.h"
 
@@ -18,42 +19,47 @@ class Mistake : public std::runtime_error {
 };
 
 std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    out += text;
+    out += '\'';
+    return out;
 }
 
 std::string helpText(const Conventions& c) {
     const std::string name(c.programName);
-    return "Usage: " + name + " [options]\n" +
-           "Greets you with a message of your own, under a title of your own, in the font\n"
-           "and colour you chose. Its settings are kept in\n" +
-           std::string(c.settingsFile) +
-           ";\n"
-           "change them with the Settings menu command.\n"
-           "\n"
-           "With --message it shows that message once instead, in the saved font and\n"
-           "colour unless the options below say otherwise. It reads no other setting,\n"
-           "offers no menu and saves nothing.\n"
-           "\n"
-           "Options:\n"
-           "  -h, --help         Show this help and exit.\n"
-           "  -v, --version      Show the version and exit.\n"
-           "  --message TEXT     Show TEXT once; - reads it from standard input.\n"
-           "  --title TEXT       The title bar text (none by default).\n"
-           "  --timeout SECONDS  Close after SECONDS, fractions allowed (0: never, the\n"
-           "                     default).\n"
-           "  --font FAMILY      The message's font family.\n"
-           "  --size POINTS      The message's font size in points.\n"
-           "  --bold             A bold message.\n"
-           "  --color #RRGGBB    The message's colour.\n"
-           "\n"
+    // TRANSLATORS: the help's paragraphs. Keep the lines within 80 columns,
+    // the options' names and the columns of the options' table as they are.
+    return i18n::format(_("Usage: %s [options]"), {name}) + "\n" +
+           // TRANSLATORS: %s is where the settings file is.
+           i18n::format(_("Greets you with a message of your own, under a title of your own, in "
+                          "the font\nand colour you chose. Its settings are kept in\n%s;\nchange "
+                          "them with the Settings menu command."),
+                        {c.settingsFile}) +
+           "\n\n" +
+           _("With --message it shows that message once instead, in the saved font and\ncolour "
+             "unless the options below say otherwise. It reads no other setting,\noffers no menu "
+             "and saves nothing.") +
+           "\n\n" +
+           _("Options:\n"
+             "  -h, --help         Show this help and exit.\n"
+             "  -v, --version      Show the version and exit.\n"
+             "  --message TEXT     Show TEXT once; - reads it from standard input.\n"
+             "  --title TEXT       The title bar text (none by default).\n"
+             "  --timeout SECONDS  Close after SECONDS, fractions allowed (0: never, the\n"
+             "                     default).\n"
+             "  --font FAMILY      The message's font family.\n"
+             "  --size POINTS      The message's font size in points.\n"
+             "  --bold             A bold message.\n"
+             "  --color #RRGGBB    The message's colour.") +
+           "\n\n" +
            // The table in exit_status.h.
-           "Exit status: 0 OK (and every end of the saved greeting), 1 the message was\n"
-           "closed without OK, 2 a mistake on the command line, 3 no display or another\n"
-           "failure, 5 the message's timeout ran out.\n"
-           "\n"
-           "Example:\n"
-           "  " +
-           name + " --message \"Backup finished\" --title Backup --timeout 30\n";
+           _("Exit status: 0 OK (and every end of the saved greeting), 1 the message was\nclosed "
+             "without OK, 2 a mistake on the command line, 3 no display or another\nfailure, 5 "
+             "the message's timeout ran out.") +
+           "\n\n" + _("Example:") + "\n  " + name +
+           " --message \"Backup finished\" --title Backup --timeout 30\n";
 }
 
 int timeoutFrom(const std::string& seconds) {
@@ -62,9 +68,10 @@ int timeoutFrom(const std::string& seconds) {
         // whole milliseconds.
         return settings::intervalMilliseconds(settings::Value(seconds), ".");
     } catch (const std::runtime_error&) {
-        throw Mistake("--timeout takes a number of seconds from 0 to " +
-                      settings::secondsText(settings::maxIntervalMilliseconds, ".") + ", not " +
-                      quoted(seconds) + ".");
+        throw Mistake(i18n::format(
+            // TRANSLATORS: %1$s is the largest number of seconds, %2$s what was given.
+            _("--timeout takes a number of seconds from 0 to %1$s, not %2$s."),
+            {settings::secondsText(settings::maxIntervalMilliseconds, "."), quoted(seconds)}));
     }
 }
 
@@ -74,9 +81,10 @@ float fontSizeFrom(const std::string& points) {
         toolkit::requireFontSize(size);
         return size;
     } catch (const std::runtime_error&) {
-        throw Mistake("--size takes a number of points above 0 and up to " +
-                      settings::formatNumber(toolkit::maxFontSize) + ", not " + quoted(points) +
-                      ".");
+        // TRANSLATORS: %1$s is the largest size, %2$s what was given.
+        throw Mistake(i18n::format(_("--size takes a number of points above 0 and up to %1$s, not "
+                                     "%2$s."),
+                                   {settings::formatNumber(toolkit::maxFontSize), quoted(points)}));
     }
 }
 
@@ -86,7 +94,8 @@ toolkit::Color colorFrom(const std::string& text) {
             return std::isxdigit(static_cast<unsigned char>(c)) != 0;
         });
     if (!wellFormed) {
-        throw Mistake("--color takes a colour as #RRGGBB, not " + quoted(text) + ".");
+        throw Mistake(
+            i18n::format(_("--color takes a colour as #RRGGBB, not %s."), {quoted(text)}));
     }
     const auto rgb = static_cast<toolkit::Color>(std::stoul(text.substr(1), nullptr, 16));
     // 0xRRGGBB to the toolkit's 0x00BBGGRR.
@@ -102,8 +111,9 @@ std::string readMessage(std::FILE* input, const Conventions& c) {
     while ((got = std::fread(buffer, 1, sizeof buffer, input)) > 0) {
         bytes.append(buffer, got);
         if (bytes.size() > settings::maxFileSize) {
-            throw Mistake("The message on standard input is larger than " +
-                          std::string(settings::maxFileSizeText) + ".");
+            // TRANSLATORS: %s is a size such as "1 MiB".
+            throw Mistake(i18n::format(_("The message on standard input is larger than %s."),
+                                       {settings::maxFileSizeText}));
         }
     }
     constexpr std::string_view bom = "\xEF\xBB\xBF";
@@ -134,7 +144,7 @@ class Parser {
             const std::string& arg = args_[next_++];
             const auto name = optionName(arg);
             if (!name) {
-                throw Mistake("Unexpected argument " + quoted(arg) + ".");
+                throw Mistake(i18n::format(_("Unexpected argument %s."), {quoted(arg)}));
             }
             const bool doubleDash = arg.starts_with("--");
             if (*name == "h" || *name == "help") {
@@ -154,7 +164,7 @@ class Parser {
                 noValue(arg, *name);
                 greeting.toolkitArguments.push_back(arg);
             } else {
-                throw Mistake("Unknown option " + quoted(*name) + ".");
+                throw Mistake(i18n::format(_("Unknown option %s."), {quoted(*name)}));
             }
         }
         if (help) {
@@ -165,7 +175,8 @@ class Parser {
         }
         if (!message) {
             if (!lookOptionSeen.empty()) {
-                throw Mistake("Option " + quoted(lookOptionSeen) + " needs --message.");
+                throw Mistake(
+                    i18n::format(_("Option %s needs --message."), {quoted(lookOptionSeen)}));
             }
             return greeting;
         }
@@ -190,14 +201,14 @@ class Parser {
             return arg.substr(equals + 1);
         }
         if (next_ == args_.size()) {
-            throw Mistake("Missing value after " + quoted(arg) + ".");
+            throw Mistake(i18n::format(_("Missing value after %s."), {quoted(arg)}));
         }
         return args_[next_++];
     }
 
     static void noValue(const std::string& arg, const std::string& name) {
         if (arg.find('=') != std::string::npos) {
-            throw Mistake("Unexpected value after " + quoted("--" + name) + ".");
+            throw Mistake(i18n::format(_("Unexpected value after %s."), {quoted("--" + name)}));
         }
     }
 

@@ -5,6 +5,7 @@
 #include "app/exit_status.h"
 #include "app/qt_start.h"
 #include "forms/welcome_window.h"
+#include "i18n/start.h"
 
 #include <cstdio>
 #include <string>
@@ -43,6 +44,7 @@ const app::Conventions linux{
 } // namespace
 
 int main(int argc, char** argv) {
+    i18n::start();
     const auto request = app::parseCommandLine({argv + 1, argv + argc}, linux, stdin);
     if (const auto* answer = std::get_if<app::Answer>(&request)) {
         std::fputs(answer->text.c_str(), answer->status == app::exitOk ? stdout : stderr);

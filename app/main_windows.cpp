@@ -5,6 +5,7 @@
 #include "app/exit_status.h"
 #include "app/windows_arguments.h"
 #include "forms/welcome_window.h"
+#include "i18n/start.h"
 #include "platform/windows_text.h"
 #include "toolkit/win32/win32_toolkit.h"
 
@@ -70,6 +71,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     if (_fileno(stdin) >= 0) {
         _setmode(_fileno(stdin), _O_BINARY); // the message's bytes as they were piped
     }
+    i18n::start();
     const auto request = app::parseCommandLine(commandLineArguments(), windows, stdin);
     if (const auto* answer = std::get_if<app::Answer>(&request)) {
         tell(*answer);

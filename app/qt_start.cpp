@@ -1,6 +1,7 @@
 #include "app/qt_start.h"
 
 #include "app/exit_status.h"
+#include "i18n/translate.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -36,13 +37,17 @@ std::string describeDisplay() {
             set += (set.empty() ? " (" : ", ") + std::string(name) + "=" + value.toStdString();
         }
     }
-    return set.empty() ? ": neither DISPLAY nor WAYLAND_DISPLAY is set" : set + ")";
+    return set.empty() ? std::string(": ") + _("neither DISPLAY nor WAYLAND_DISPLAY is set")
+                       : set + ")";
 }
 
 void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "tarvelin: could not connect to a display to open the window on%s.\n",
-                     describeDisplay().c_str());
+        // TRANSLATORS: %s is ": " and why, or the display's variables in
+        // parentheses, such as " (DISPLAY=:0)".
+        const std::string text = i18n::format(
+            _("could not connect to a display to open the window on%s."), {describeDisplay()});
+        std::fprintf(stderr, "tarvelin: %s\n", text.c_str());
         std::fflush(stderr);
         std::_Exit(exitFailure);
     }

@@ -55,6 +55,8 @@ if(BUILD_TESTING)
 endif()
 
 add_subdirectory(platform)
+add_subdirectory(i18n)
+add_subdirectory(po)
 add_subdirectory(settings)
 add_subdirectory(toolkit)
 add_subdirectory(forms)

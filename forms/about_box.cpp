@@ -1,5 +1,6 @@
 #include "forms/about_box.h"
 
+#include "i18n/translate.h"
 #include "tarvelin/version.h"
 
 #include <utility>
@@ -17,17 +18,18 @@ AboutBox::AboutBox(Toolkit& tk, ClosingPause closingPause, std::function<void()>
                                   .place = {960, 120, 2055, 495},
                                   .tabIndex = 2,
                                   .font = Font{.name = "Jester", .size = 15.75F}})),
-      creditsLabel(window->addLabel(
-          {.caption = "Tarvelin " TARVELIN_VERSION "\nby the Tarvelin contributors\n2026",
-           .place = {240, 840, 2535, 855},
-           .tabIndex = 0,
-           .alignment = Alignment::Center})),
+      creditsLabel(
+          window->addLabel({.caption = "Tarvelin " TARVELIN_VERSION "\n" +
+                                       std::string(_("by the Tarvelin contributors")) + "\n2026",
+                            .place = {240, 840, 2535, 855},
+                            .tabIndex = 0,
+                            .alignment = Alignment::Center})),
       addressLabel(window->addLabel({.caption = "",
                                      .place = {0, 2040, 3015, 255},
                                      .tabIndex = 3,
                                      .alignment = Alignment::Center,
                                      .foreColor = black})),
-      okButton(window->addCommandButton({.caption = "OK",
+      okButton(window->addCommandButton({.caption = _("OK"),
                                          .place = {960, 2520, 1095, 375},
                                          .tabIndex = 4,
                                          .isDefault = true,

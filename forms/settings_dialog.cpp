@@ -1,5 +1,6 @@
 #include "forms/settings_dialog.h"
 
+#include "i18n/translate.h"
 #include "settings/password.h"
 #include "settings/settings.h"
 
@@ -12,15 +13,18 @@ using namespace toolkit;
 
 namespace {
 
-// The beginning of the message of a save that failed.
-std::string couldNotSave(const std::string& path) {
-    return "Could not save the settings to " + path + ": ";
+// The message of a save that failed, with the reason why.
+std::string couldNotSave(const std::string& path, const std::string& reason) {
+    // TRANSLATORS: %1$s is the settings file's path, %2$s the reason, as the
+    // system or another message gives it.
+    return i18n::format(_("Could not save the settings to %1$s: %2$s"), {path, reason});
 }
 
 // The largest settings file, as the user is told it.
 std::string sizeLimitText() {
-    return std::string(settings::maxFileSizeText) + " (" + std::to_string(settings::maxFileSize) +
-           " bytes)";
+    // TRANSLATORS: %1$s is a size such as "1 MiB", %2$s the same in bytes.
+    return i18n::format(_("%1$s (%2$s bytes)"),
+                        {settings::maxFileSizeText, std::to_string(settings::maxFileSize)});
 }
 
 } // namespace
@@ -28,32 +32,33 @@ std::string sizeLimitText() {
 SettingsDialog::SettingsDialog(Toolkit& toolkit, const settings::Paths& settingsPaths,
                                Reports reportsTo)
     : tk(toolkit), reports(std::move(reportsTo)), paths(settingsPaths),
-      window(tk.createWindow({.caption = "Settings", .clientWidth = 6435, .clientHeight = 3165})),
+      window(
+          tk.createWindow({.caption = _("Settings"), .clientWidth = 6435, .clientHeight = 3165})),
       messageText(window->addTextBox({.place = {840, 360, 3615, 1215},
                                       .tabIndex = 0,
                                       .multiLine = true,
-                                      .accessibleName = "Type message text here:"})),
+                                      .accessibleName = _("Type message text here:")})),
       fontButton(window->addCommandButton(
-          {.caption = "Font", .place = {4560, 480, 975, 375}, .tabIndex = 6})),
-      autoCloseOff(window->addOptionButton({.caption = "Off",
+          {.caption = _("Font"), .place = {4560, 480, 975, 375}, .tabIndex = 6})),
+      autoCloseOff(window->addOptionButton({.caption = _("Off"),
                                             .place = {4800, 1440, 615, 195},
                                             .tabIndex = 9,
                                             .value = true,
-                                            .accessibleName = "Auto Disappear: Off"})),
+                                            .accessibleName = _("Auto Disappear: Off")})),
       autoCloseOn(window->addOptionButton(
-          {.caption = "On", .place = {5400, 1440, 735, 195}, .tabIndex = 10})),
+          {.caption = _("On"), .place = {5400, 1440, 735, 195}, .tabIndex = 10})),
       titleText(window->addTextBox({.place = {840, 2040, 3615, 375},
                                     .tabIndex = 2,
-                                    .accessibleName = "Type title bar text here:"})),
+                                    .accessibleName = _("Type title bar text here:")})),
       intervalText(window->addTextBox({.text = "10",
                                        .place = {4800, 2040, 615, 285},
                                        .tabIndex = 11,
-                                       .accessibleName = "Interval, in seconds"})),
+                                       .accessibleName = _("Interval, in seconds")})),
       usePassword(window->addCheckBox(
-          {.caption = "Use Password", .place = {840, 2760, 2175, 255}, .tabIndex = 7})),
+          {.caption = _("Use Password"), .place = {840, 2760, 2175, 255}, .tabIndex = 7})),
       okButton(window->addCommandButton(
-          {.caption = "OK", .place = {3360, 2760, 1095, 375}, .tabIndex = 4})),
-      cancelButton(window->addCommandButton({.caption = "Cancel",
+          {.caption = _("OK"), .place = {3360, 2760, 1095, 375}, .tabIndex = 4})),
+      cancelButton(window->addCommandButton({.caption = _("Cancel"),
                                              .place = {4560, 2760, 1095, 375},
                                              .tabIndex = 5,
                                              .isCancel = true})),
@@ -77,13 +82,14 @@ void SettingsDialog::show() {
 // The labels only name the controls beside them; nothing refers to them.
 void SettingsDialog::addLabels() {
     window->addLabel(
-        {.caption = "Type message text here:", .place = {120, 0, 2295, 255}, .tabIndex = 1});
+        {.caption = _("Type message text here:"), .place = {120, 0, 2295, 255}, .tabIndex = 1});
     window->addLabel(
-        {.caption = "Auto Disappear:", .place = {4800, 1080, 1455, 255}, .tabIndex = 8});
-    window->addLabel(
-        {.caption = "Type title bar text here:", .place = {120, 1680, 2055, 255}, .tabIndex = 3});
-    window->addLabel({.caption = "Interval:", .place = {4800, 1800, 1215, 255}, .tabIndex = 12});
-    window->addLabel({.caption = "seconds", .place = {5520, 2040, 735, 255}, .tabIndex = 13});
+        {.caption = _("Auto Disappear:"), .place = {4800, 1080, 1455, 255}, .tabIndex = 8});
+    window->addLabel({.caption = _("Type title bar text here:"),
+                      .place = {120, 1680, 2055, 255},
+                      .tabIndex = 3});
+    window->addLabel({.caption = _("Interval:"), .place = {4800, 1800, 1215, 255}, .tabIndex = 12});
+    window->addLabel({.caption = _("seconds"), .place = {5520, 2040, 735, 255}, .tabIndex = 13});
 }
 
 // Fills the dialog from the file value by value: a value the dialog cannot
@@ -99,8 +105,9 @@ void SettingsDialog::load() {
     if (fileAsRead.state == settings::FileVersion::State::Unread) {
         // Once the dialog shows.
         tk.later([this] {
-            tk.msgBox(notReadText() + " This dialog shows its own values instead; OK asks before "
-                                      "it replaces the file.");
+            tk.msgBox(notReadText() + " " +
+                      _("This dialog shows its own values instead; OK asks before it replaces the "
+                        "file."));
         });
     }
     if (!file.complete()) {
@@ -165,7 +172,7 @@ void SettingsDialog::onOk() {
         return;
     }
     if (fileAsRead.state == settings::FileVersion::State::Unread &&
-        !tk.yesNoBox(notReadText() + "\n\nReplace it with the settings in this dialog?")) {
+        !tk.yesNoBox(notReadText() + "\n\n" + _("Replace it with the settings in this dialog?"))) {
         return;
     }
     pendingSave = std::move(chosen);
@@ -189,10 +196,14 @@ bool SettingsDialog::intervalAccepted() {
         settings::intervalMilliseconds(intervalText.text(), sep);
         return true;
     } catch (const settings::ValueError&) {
-        tk.msgBox("The interval \"" + intervalText.text() +
-                  "\" is not a number of seconds the window can wait.\n\nType a number from 0 to " +
-                  settings::secondsText(settings::maxIntervalMilliseconds, sep) +
-                  ", such as 10 or 2" + sep + "5. With 0 the window stays open.");
+        tk.msgBox(i18n::format(
+            // TRANSLATORS: %1$s is what the user typed, %2$s the largest number of
+            // seconds, %3$s the decimal separator of the user's numbers.
+            _("The interval \"%1$s\" is not a number of seconds the window can "
+              "wait.\n\nType a number from 0 to %2$s, such as 10 or 2%3$s5. "
+              "With 0 the window stays open."),
+            {intervalText.text(), settings::secondsText(settings::maxIntervalMilliseconds, sep),
+             sep}));
         intervalText.setFocus();
         return false;
     }
@@ -239,7 +250,7 @@ std::optional<settings::Settings> SettingsDialog::chosenSettings() {
 std::optional<std::string> SettingsDialog::askNewPassword() {
     for (;;) {
         std::string first =
-            tk.inputBox("Input the password you would like to use.", Echo::Password);
+            tk.inputBox(_("Input the password you would like to use."), Echo::Password);
         if (tk.ended()) {
             return std::nullopt;
         }
@@ -247,14 +258,14 @@ std::optional<std::string> SettingsDialog::askNewPassword() {
             return first;
         }
         const std::string again =
-            tk.inputBox("Input the password again to confirm it.", Echo::Password);
+            tk.inputBox(_("Input the password again to confirm it."), Echo::Password);
         if (tk.ended() || again.empty()) {
             return std::nullopt;
         }
         if (again == first) {
             return first;
         }
-        tk.msgBox("The two passwords are not the same. Please input the password again.");
+        tk.msgBox(_("The two passwords are not the same. Please input the password again."));
         if (tk.ended()) {
             return std::nullopt;
         }
@@ -274,9 +285,11 @@ void SettingsDialog::trySave() {
                                     std::chrono::milliseconds(0));
             break;
         } catch (const settings::FileChanged& e) {
-            if (!tk.yesNoBox("The settings file " + paths.saveTo() +
-                             " was changed by another program after this dialog read it.\n\n"
-                             "Replace it with the settings in this dialog?")) {
+            // TRANSLATORS: %s is the settings file's path.
+            if (!tk.yesNoBox(i18n::format(_("The settings file %s was changed by another program "
+                                            "after this dialog read it."),
+                                          {paths.saveTo()}) +
+                             "\n\n" + _("Replace it with the settings in this dialog?"))) {
                 stopSaving();
                 return;
             }
@@ -288,23 +301,29 @@ void SettingsDialog::trySave() {
                 return;
             }
             stopSaving();
-            tk.msgBox("Could not save the settings: another Tarvelin began saving them more than " +
-                          std::to_string(settings::lockPatience.count() / 1000) +
-                          " seconds ago and has not finished; it may be stopped or not responding."
-                          "\n\nClose or end that Tarvelin, then press OK again. Your changes are "
-                          "still in this dialog.",
+            // TRANSLATORS: %s is a number of seconds, more than one.
+            tk.msgBox(i18n::format(_("Could not save the settings: another Tarvelin began saving "
+                                     "them more than %s seconds ago and has not finished; it may "
+                                     "be stopped or not responding.\n\nClose or end that "
+                                     "Tarvelin, then press OK again. Your changes are still in "
+                                     "this dialog."),
+                                   {std::to_string(settings::lockPatience.count() / 1000)}),
                       MsgIcon::Exclamation);
             return;
         } catch (const settings::TooLarge& e) {
             stopSaving();
-            tk.msgBox(couldNotSave(e.path) + "they would take " + std::to_string(e.size) +
-                          " bytes, more than the limit of " + sizeLimitText() +
-                          ". Shorten the message or the title bar text.",
-                      MsgIcon::Exclamation);
+            // TRANSLATORS: %1$s is a number of bytes, %2$s the limit, such as
+            // "1 MiB (1048576 bytes)".
+            tk.msgBox(
+                couldNotSave(e.path, i18n::format(_("they would take %1$s bytes, more than the "
+                                                    "limit of %2$s. Shorten the message or the "
+                                                    "title bar text."),
+                                                  {std::to_string(e.size), sizeLimitText()})),
+                MsgIcon::Exclamation);
             return;
         } catch (const settings::WriteError& e) {
             stopSaving();
-            tk.msgBox(couldNotSave(e.path) + e.reason, MsgIcon::Exclamation);
+            tk.msgBox(couldNotSave(e.path, e.reason), MsgIcon::Exclamation);
             return;
         }
     }
@@ -322,8 +341,10 @@ void SettingsDialog::stopSaving() {
 }
 
 std::string SettingsDialog::notReadText() const {
-    return "The settings file " + paths.saveTo() + " was not read: it is larger than " +
-           std::string(settings::maxFileSizeText) + ", is not a regular file or cannot be opened.";
+    // TRANSLATORS: %1$s is the settings file's path, %2$s a size such as "1 MiB".
+    return i18n::format(_("The settings file %1$s was not read: it is larger than %2$s, is not a "
+                          "regular file or cannot be opened."),
+                        {paths.saveTo(), settings::maxFileSizeText});
 }
 
 } // namespace forms

@@ -2,6 +2,7 @@
 
 #include "forms/about_box.h"
 #include "forms/settings_dialog.h"
+#include "i18n/translate.h"
 #include "settings/password.h"
 #include "settings/settings.h"
 #include "tarvelin/version.h"
@@ -20,13 +21,15 @@ WelcomeWindow::WelcomeWindow(Toolkit& toolkit, settings::Paths settingsPaths,
                              std::optional<OneOffMessage> oneOffMessage)
     : tk(toolkit), paths(std::move(settingsPaths)), oneOff(std::move(oneOffMessage)),
       // A one-off message's title is there before the window first shows.
-      window(tk.createWindow({.caption = oneOff ? oneOff->title : "Welcome",
+      window(tk.createWindow({.caption = oneOff ? oneOff->title : _("Welcome"),
                               .clientWidth = 5565,
                               .clientHeight = 2940,
                               .escapeCloses = oneOff.has_value()})),
       message(window->addLabel({
-          .caption = "Welcome to Tarvelin " TARVELIN_VERSION
-                     ". Use the menu to change the text of this field and the Title Bar.",
+          // TRANSLATORS: %s is the program's version, such as 1.3.
+          .caption = i18n::format(_("Welcome to Tarvelin %s. Use the menu to change the text of "
+                                    "this field and the Title Bar."),
+                                  {TARVELIN_VERSION}),
           .place = {120, 120, 5295, 2055},
           .tabIndex = 0,
           .alignment = Alignment::Center,
@@ -34,10 +37,12 @@ WelcomeWindow::WelcomeWindow(Toolkit& toolkit, settings::Paths settingsPaths,
       })),
       // Escape dismisses the saved greeting as OK does; on a one-off message
       // it closes the window without OK.
-      okButton(window->addCommandButton(
-          {.caption = "OK", .place = {2160, 2400, 1335, 375}, .tabIndex = 1, .isCancel = !oneOff})),
-      settingsCommand(oneOff ? nullptr : &window->addMenuCommand("&Settings")),
-      aboutCommand(oneOff ? nullptr : &window->addMenuCommand("&About")),
+      okButton(window->addCommandButton({.caption = _("OK"),
+                                         .place = {2160, 2400, 1335, 375},
+                                         .tabIndex = 1,
+                                         .isCancel = !oneOff})),
+      settingsCommand(oneOff ? nullptr : &window->addMenuCommand(_("&Settings"))),
+      aboutCommand(oneOff ? nullptr : &window->addMenuCommand(_("&About"))),
       closeTimer(window->addTimer(true, 0)) {
     if (oneOff) {
         loadOneOff();
@@ -201,9 +206,9 @@ void WelcomeWindow::onCloseTimer() {
 void WelcomeWindow::onSettings() {
     closeTimer.setEnabled(false);
     if (usesPassword) {
-        const std::string answer = tk.inputBox("Input the password.", Echo::Password);
+        const std::string answer = tk.inputBox(_("Input the password."), Echo::Password);
         if (!settings::passwordMatches(answer, password)) {
-            tk.msgBox("That is not the correct password.");
+            tk.msgBox(_("That is not the correct password."));
             return;
         }
     }

@@ -9,7 +9,7 @@ packages=(
     xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3
     fonts-liberation fonts-dejavu-core desktop-file-utils
     dbus at-spi2-core python3-pyatspi man-db groff-base appstream
-    dpkg-dev lintian
+    dpkg-dev lintian gettext locales-all qt6-translations-l10n
 )
 
 missing=()

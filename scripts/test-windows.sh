@@ -25,7 +25,9 @@ if scripts/wine-run.sh --check build/windows/app/tarvelin.exe; then
 else
     # The program and its installer as files here, their signatures too (the
     # guest has no objdump nor osslsigncode), everything that runs them in the emulated PC.
-    files='^(tarvelin_exe|installer|signing)$'
+    # The language test needs a German locale, which the guest does not have;
+    # the 64-bit program runs it above.
+    files='^(tarvelin_exe|installer|signing|language)$'
     ctest --preset windows -R "$files"
     echo "This machine runs no 32-bit Windows programs: testing them in an emulated PC."
     scripts/windows-guest.sh -E "$files"

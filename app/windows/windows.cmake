@@ -29,8 +29,13 @@ configure_file(windows/tarvelin.rc.in ${CMAKE_CURRENT_BINARY_DIR}/tarvelin.rc @O
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/tarvelin.rc PROPERTIES
                             OBJECT_DEPENDS "${TARVELIN_ICO};${TARVELIN_MANIFEST}")
 
-add_executable(tarvelin WIN32 main_windows.cpp ${CMAKE_CURRENT_BINARY_DIR}/tarvelin.rc)
-target_link_libraries(tarvelin PRIVATE tarvelin_command_line tarvelin_toolkit_win32 tarvelin_windows_text)
+# The translations' catalogues go inside the program: nothing beside it to lose.
+set_source_files_properties(${TARVELIN_CATALOGUES_RC} PROPERTIES
+                            OBJECT_DEPENDS "${TARVELIN_CATALOGUES}")
+add_executable(tarvelin WIN32 main_windows.cpp ${CMAKE_CURRENT_BINARY_DIR}/tarvelin.rc
+                              ${TARVELIN_CATALOGUES_RC})
+target_link_libraries(tarvelin PRIVATE tarvelin_command_line tarvelin_toolkit_win32 tarvelin_windows_text
+                                       tarvelin_i18n)
 target_link_options(tarvelin PRIVATE -municode)
 # Signed where it is made, so that the installer packs the signed program.
 tarvelin_sign(tarvelin)
@@ -88,4 +93,12 @@ if(BUILD_TESTING)
                      $<TARGET_FILE:tarvelin> ${CMAKE_OBJDUMP} ${icon_sizes} ${PROJECT_VERSION}
                      ${delay_loaded})
     set_tests_properties(tarvelin_exe PROPERTIES LABELS windows)
+
+    # The user's language as Wine derives it from LANG, from the catalogues
+    # inside the program.
+    add_test(NAME language COMMAND tarvelin --bogus)
+    set_tests_properties(language PROPERTIES
+                         ENVIRONMENT "LANG=de_DE.UTF-8;LC_ALL=;LC_MESSAGES=;LANGUAGE="
+                         PASS_REGULAR_EXPRESSION "Unbekannte Option 'bogus'"
+                         LABELS windows SKIP_RETURN_CODE 77)
 endif()

@@ -4,6 +4,7 @@ Usage: cli_test.py PROGRAM VERSION
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -16,6 +17,36 @@ from harness import own_folders
 
 PROGRAM = None
 VERSION = None
+PO_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "po")
+with open(os.path.join(PO_FOLDER, "LINGUAS"), encoding="utf-8") as linguas:
+    LANGUAGES = [line.strip() for line in linguas if line.strip() and line[0] != "#"]
+# A locale of each language's, for LANG.
+LOCALES = {"ar": "ar_EG", "de": "de_DE", "es": "es_ES", "fi": "fi_FI", "fr": "fr_FR",
+           "it": "it_IT", "ja": "ja_JP", "pl": "pl_PL", "pt_BR": "pt_BR", "ru": "ru_RU",
+           "sv": "sv_SE", "zh_CN": "zh_CN"}
+
+
+def translations(lang):
+    """The catalogue po/<lang>.po as English text to translation."""
+    entries, key, field = {}, None, None
+    parts = {"msgid": "", "msgstr": ""}
+
+    def unquote(text):
+        escapes = {"n": "\n", "t": "\t", '"': '"', "\\": "\\"}
+        return re.sub(r"\\(.)", lambda m: escapes[m.group(1)], text.strip()[1:-1])
+
+    with open(os.path.join(PO_FOLDER, lang + ".po"), encoding="utf-8") as po:
+        for line in po:
+            if line.startswith(("msgid ", "msgstr ")):
+                field, rest = line.split(" ", 1)
+                if field == "msgid" and parts["msgid"]:
+                    entries[parts["msgid"]] = parts["msgstr"]
+                    parts = {"msgid": "", "msgstr": ""}
+                parts[field] = unquote(rest)
+            elif line.startswith('"') and field:
+                parts[field] += unquote(line)
+    entries[parts["msgid"]] = parts["msgstr"]
+    return entries
 
 
 class CommandLine(unittest.TestCase):
@@ -23,8 +54,9 @@ class CommandLine(unittest.TestCase):
         folder = tempfile.mkdtemp(prefix="tarvelin-cli-")
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
         self.env = {k: v for k, v in os.environ.items()
-                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        self.env.update(own_folders(folder))
+                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE",
+                                 "LC_ALL", "LC_MESSAGES", "LANG")}
+        self.env.update(own_folders(folder), LANG="C.UTF-8")
         self.config = self.env["XDG_CONFIG_HOME"]
 
     def run_program(self, *args):
@@ -70,6 +102,32 @@ class CommandLine(unittest.TestCase):
                     self.assertEqual(len(out.stderr.splitlines()), 1, out.stderr)
                     self.assertIn("display", out.stderr)
                     self.assertEqual(os.listdir(self.config), [])
+
+    def test_it_speaks_the_language_the_locale_names(self):
+        """The catalogue chosen as gettext chooses it: LANGUAGE first (under a
+        real locale), then LC_ALL, LC_MESSAGES and LANG; English otherwise."""
+        unknown = "Unknown option %s."
+        cases = [
+            ({"LANG": "%s.UTF-8" % LOCALES[lang]}, lang) for lang in LANGUAGES
+        ] + [
+            ({"LANG": "de_DE.UTF-8", "LANGUAGE": "fi"}, "fi"),
+            ({"LANG": "de_DE.UTF-8", "LC_MESSAGES": "sv_SE.UTF-8"}, "sv"),
+            ({"LANG": "de_DE.UTF-8", "LC_ALL": "ja_JP.UTF-8"}, "ja"),
+            ({"LANG": "C", "LANGUAGE": "de"}, None),  # gettext's rule under plain C
+            ({"LANG": "en_GB.UTF-8"}, None),
+            ({"LANG": "nl_NL.UTF-8"}, None),  # no catalogue
+        ]
+        for variables, lang in cases:
+            with self.subTest(variables=variables):
+                env = dict(self.env, **variables)
+                out = subprocess.run([PROGRAM, "--bogus"], env=env, capture_output=True,
+                                     text=True, timeout=30)
+                pattern = translations(lang).get(unknown, unknown) if lang else unknown
+                self.assertEqual(out.stderr.split("\n", 1)[0],
+                                 "tarvelin: " + pattern.replace("%s", "'bogus'"))
+                usage = translations(lang).get("Usage: %s [options]") if lang else None
+                self.assertIn("\n" + (usage or "Usage: %s [options]") % "tarvelin" + "\n",
+                              out.stderr)
 
     def test_qt_options_reach_qt(self):
         """Without a display the program runs only on the platform the option

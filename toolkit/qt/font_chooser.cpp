@@ -1,5 +1,6 @@
 #include "toolkit/qt/font_chooser.h"
 
+#include "i18n/translate.h"
 #include "toolkit/qt/conversions.h"
 #include "toolkit/qt/families.h"
 
@@ -33,10 +34,12 @@
 namespace toolkit::qt {
 
 const FontChooser::NamedColor FontChooser::standardColors[16] = {
-    {"Black", 0x000000},  {"Maroon", 0x000080},  {"Green", 0x008000}, {"Olive", 0x008080},
-    {"Navy", 0x800000},   {"Purple", 0x800080},  {"Teal", 0x808000},  {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},     {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
-    {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
+    {N_("Black"), 0x000000}, {N_("Maroon"), 0x000080},  {N_("Green"), 0x008000},
+    {N_("Olive"), 0x008080}, {N_("Navy"), 0x800000},    {N_("Purple"), 0x800080},
+    {N_("Teal"), 0x808000},  {N_("Gray"), 0x808080},    {N_("Silver"), 0xC0C0C0},
+    {N_("Red"), 0x0000FF},   {N_("Lime"), 0x00FF00},    {N_("Yellow"), 0x00FFFF},
+    {N_("Blue"), 0xFF0000},  {N_("Fuchsia"), 0xFF00FF}, {N_("Aqua"), 0xFFFF00},
+    {N_("White"), 0xFFFFFF},
 };
 
 const float FontChooser::standardSizes[16] = {8,  9,  10, 11, 12, 14, 16, 18,
@@ -44,7 +47,7 @@ const float FontChooser::standardSizes[16] = {8,  9,  10, 11, 12, 14, 16, 18,
 
 namespace {
 
-const char* const styleNames[4] = {"Regular", "Italic", "Bold", "Bold Italic"};
+const char* const styleNames[4] = {N_("Regular"), N_("Italic"), N_("Bold"), N_("Bold Italic")};
 
 QString sizeText(float size) {
     return QLocale().toString(static_cast<double>(size), 'g', 6);
@@ -131,7 +134,7 @@ int widestName(const QStringList& names, const QFont& font) {
 
 FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* parent)
     : QDialog(parent), openingSize_(font.size) {
-    setWindowTitle(QStringLiteral("Font"));
+    setWindowTitle(QString::fromUtf8(_("Font")));
 
     const QFontMetrics metrics(this->font());
     const int ch = std::max(1, metrics.averageCharWidth());
@@ -139,7 +142,7 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     const int listHeight = 8 * (line + 2) + 4;
 
     // Family: typed or picked from the installed fonts.
-    auto* familyLabel = new QLabel(QStringLiteral("&Font:"), this);
+    auto* familyLabel = new QLabel(QString::fromUtf8(_("&Font:")), this);
     familyEdit_ = new QLineEdit(this);
     familyList_ = new QListView(this);
     families_ = installedFamilyList().names;
@@ -165,27 +168,27 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     familyList_->setUniformItemSizes(true); // else it measures every name to lay out
     familyList_->setFixedHeight(listHeight);
     familyLabel->setBuddy(familyEdit_);
-    familyEdit_->setAccessibleName(QStringLiteral("Font"));
-    familyList_->setAccessibleName(QStringLiteral("Font"));
+    familyEdit_->setAccessibleName(QString::fromUtf8(_("Font")));
+    familyList_->setAccessibleName(QString::fromUtf8(_("Font")));
 
     // Style.
-    auto* styleLabel = new QLabel(QStringLiteral("Font st&yle:"), this);
+    auto* styleLabel = new QLabel(QString::fromUtf8(_("Font st&yle:")), this);
     styleEdit_ = new QLineEdit(this);
     styleEdit_->setReadOnly(true);
     styleEdit_->setFocusPolicy(Qt::NoFocus);
     styleList_ = new QListWidget(this);
     for (const char* style : styleNames) {
-        styleList_->addItem(QString::fromLatin1(style));
+        styleList_->addItem(QString::fromUtf8(_(style)));
     }
     styleEdit_->setFixedWidth(14 * ch);
     styleList_->setFixedWidth(14 * ch);
     styleList_->setFixedHeight(listHeight);
     styleLabel->setBuddy(styleList_);
-    styleEdit_->setAccessibleName(QStringLiteral("Font style"));
-    styleList_->setAccessibleName(QStringLiteral("Font style"));
+    styleEdit_->setAccessibleName(QString::fromUtf8(_("Font style")));
+    styleList_->setAccessibleName(QString::fromUtf8(_("Font style")));
 
     // Size: picked or typed, fractions too.
-    auto* sizeLabel = new QLabel(QStringLiteral("&Size:"), this);
+    auto* sizeLabel = new QLabel(QString::fromUtf8(_("&Size:")), this);
     sizeEdit_ = new QLineEdit(this);
     sizeList_ = new QListWidget(this);
     for (float size : standardSizes) {
@@ -195,26 +198,26 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     sizeList_->setFixedWidth(8 * ch);
     sizeList_->setFixedHeight(listHeight);
     sizeLabel->setBuddy(sizeEdit_);
-    sizeEdit_->setAccessibleName(QStringLiteral("Size"));
-    sizeList_->setAccessibleName(QStringLiteral("Size"));
+    sizeEdit_->setAccessibleName(QString::fromUtf8(_("Size")));
+    sizeList_->setAccessibleName(QString::fromUtf8(_("Size")));
 
     // Effects.
-    effectsGroup_ = new QGroupBox(QStringLiteral("Effects"), this);
-    strikeout_ = new QCheckBox(QStringLiteral("Stri&keout"), effectsGroup_);
-    underline_ = new QCheckBox(QStringLiteral("&Underline"), effectsGroup_);
-    auto* colorLabel = new QLabel(QStringLiteral("Co&lor:"), effectsGroup_);
+    effectsGroup_ = new QGroupBox(QString::fromUtf8(_("Effects")), this);
+    strikeout_ = new QCheckBox(QString::fromUtf8(_("Stri&keout")), effectsGroup_);
+    underline_ = new QCheckBox(QString::fromUtf8(_("&Underline")), effectsGroup_);
+    auto* colorLabel = new QLabel(QString::fromUtf8(_("Co&lor:")), effectsGroup_);
     colorBox_ = new QComboBox(effectsGroup_);
     const QSize swatchSize(line * 3 / 2, std::max(4, metrics.ascent() - 2));
     colorBox_->setIconSize(swatchSize);
     const qreal ratio = devicePixelRatioF();
     bool standard = false;
     for (const NamedColor& named : standardColors) {
-        colorBox_->addItem(swatch(named.color, swatchSize, ratio), QString::fromLatin1(named.name),
+        colorBox_->addItem(swatch(named.color, swatchSize, ratio), QString::fromUtf8(_(named.name)),
                            QVariant::fromValue(static_cast<int>(named.color)));
         standard = standard || named.color == color;
     }
     if (!standard) {
-        colorBox_->addItem(swatch(color, swatchSize, ratio), QStringLiteral("Custom"),
+        colorBox_->addItem(swatch(color, swatchSize, ratio), QString::fromUtf8(_("Custom")),
                            QVariant::fromValue(static_cast<int>(color)));
     }
     colorBox_->setCurrentIndex(colorBox_->findData(QVariant::fromValue(static_cast<int>(color))));
@@ -228,7 +231,7 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     effectsGroup_->setVisible(effects);
 
     // Sample: a fixed area, so that a large size does not grow the dialog.
-    auto* sampleGroup = new QGroupBox(QStringLiteral("Sample"), this);
+    auto* sampleGroup = new QGroupBox(QString::fromUtf8(_("Sample")), this);
     sample_ = new QLabel(QStringLiteral("AaBbYyZz"), sampleGroup);
     sample_->setTextFormat(Qt::PlainText);
     sample_->setAlignment(Qt::AlignCenter);
@@ -241,8 +244,8 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     sampleLayout->addWidget(sample_);
 
     // OK and Cancel.
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    ok_ = new QPushButton(QString::fromUtf8(_("OK")), this);
+    cancel_ = new QPushButton(QString::fromUtf8(_("Cancel")), this);
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &FontChooser::accept);
     connect(cancel_, &QPushButton::clicked, this, &FontChooser::reject);
@@ -418,14 +421,16 @@ Color FontChooser::chosenColor() const {
 void FontChooser::accept() {
     if (familyName().isEmpty()) {
         QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("Choose a font from the list or type its name."));
+                             QString::fromUtf8(_("Choose a font from the list or type its name.")));
         familyEdit_->setFocus();
         return;
     }
     if (!typedSize()) {
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("The size must be a number of points, at most %1.")
-                                 .arg(static_cast<double>(maxFontSize)));
+        QMessageBox::warning(
+            this, windowTitle(),
+            QString::fromStdString(
+                i18n::format(_("The size must be a number of points, at most %s."),
+                             {QString::number(static_cast<double>(maxFontSize)).toStdString()})));
         sizeEdit_->setFocus();
         sizeEdit_->selectAll();
         return;

@@ -2,12 +2,15 @@
 // queue, the message box and the user's decimal separator.
 #include "toolkit/qt/qt_toolkit.h"
 
+#include "i18n/translate.h"
 #include "toolkit/backend.h"
 #include "toolkit/qt/window.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace toolkit::qt {
 
@@ -63,12 +66,29 @@ void setUpApplication() {
     QApplication::setFont(toQFont(Font{"Arial", 8.25F}, QApplication::font()));
 }
 
+// Qt's own texts (its standard buttons) in the language of Tarvelin's,
+// from Qt's translations where the system keeps them.
+void translateQtTexts(QApplication& app) {
+    const std::string language = i18n::language();
+    if (language.empty()) {
+        return;
+    }
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(QString::fromStdString(language)), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
+}
+
 } // namespace
 
 QtToolkit::QtToolkit(int& argc, char** argv) : core_(std::make_shared<Core>()) {
     core_->ownedApp = std::make_unique<QApplication>(argc, argv);
     QGuiApplication::setDesktopFileName("tarvelin");
     setUpApplication();
+    translateQtTexts(*core_->ownedApp);
 }
 
 QtToolkit::QtToolkit() : core_(std::make_shared<Core>()) {

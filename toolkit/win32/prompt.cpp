@@ -2,6 +2,7 @@
 // passwords), OK and Cancel, titled with the program's name. It is built in
 // memory from a dialog template, so the dialog manager gives it the keyboard
 // of every dialog box and lays it out in dialog units for the DPI.
+#include "i18n/translate.h"
 #include "toolkit/win32/window.h"
 
 #include <cmath>
@@ -130,8 +131,9 @@ std::string Win32Toolkit::inputBox(const std::string& prompt, Echo echo) {
     dialog.add(editClass, answerId,
                WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | (echo == Echo::Password ? ES_PASSWORD : 0),
                7, 61, 236, 14, L"");
-    dialog.add(buttonClass, IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 193, 7, 50, 14, L"OK");
-    dialog.add(buttonClass, IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 193, 25, 50, 14, L"Cancel");
+    dialog.add(buttonClass, IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 193, 7, 50, 14, toUtf16(_("OK")));
+    dialog.add(buttonClass, IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 193, 25, 50, 14,
+               toUtf16(_("Cancel")));
     dialog.add(staticClass, promptId, SS_LEFT | SS_NOPREFIX, 7, 7, 180, 48, toUtf16(prompt));
 
     std::wstring answer;
