@@ -245,6 +245,34 @@ class UnderWine(unittest.TestCase):
                 finally:
                     self.remove_tarvelin()
 
+    def test_an_administrator_chooses_all_users_on_its_first_page(self):
+        # By keyboard alone: the choice, Next, Install, and Finish, which
+        # starts Tarvelin.
+        try:
+            self.desktop.program = INSTALLER
+            setup = self.desktop.start()
+            self.desktop.key(setup, "alt+a", "Return", "Return")
+            deadline = time.monotonic() + 60 * harness.PATIENCE
+            while self.desktop.running():  # Finish once the files are in
+                self.assertLess(time.monotonic(), deadline, "the installer does not finish")
+                self.desktop.key(setup, "alt+f")
+                time.sleep(1)
+            self.assertEqual(self.desktop.exit_status(timeout=10), 0)
+            self.assert_installed(self.everyones, greets_at_login=True)
+            self.assertIsNone(self.registry(USER)[1])
+
+            while not (welcome := self.desktop.xdotool("search", "--onlyvisible", "--name", "^Welcome$")):
+                self.assertLess(time.monotonic(), deadline, "Tarvelin does not start")
+                time.sleep(0.2)
+            self.desktop.key(welcome.split()[0], "Return")
+            while self.desktop.xdotool("search", "--onlyvisible", "--name", "^Welcome$"):
+                self.assertLess(time.monotonic(), deadline, "Tarvelin does not close")
+                time.sleep(0.2)
+            self.uninstall(self.everyones, "/S")
+            self.assert_uninstalled(self.everyones)
+        finally:
+            self.remove_tarvelin()
+
     def test_a_switch_it_does_not_take_or_an_older_windows_stops_it(self):
         self.desktop.write_settings(['"Given"'], path=self.given_greeting)
         for version, args, status in (("win10", ["/S", "/AUTOSTART=yes"], 2),
