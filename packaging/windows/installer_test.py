@@ -115,7 +115,8 @@ class UnderWine(unittest.TestCase):
 
     @classmethod
     def wine(cls, *args):
-        """A Windows program (a path) or one of Wine's own (a name)."""
+        """A Windows program by its path here, or by its Windows path or its
+        name (Wine's own) through Wine's loader."""
         runner = harness.WINE_RUN if os.path.isabs(args[0]) else harness.WINE
         # A file, not a pipe: the session's own processes, which the first
         # program starts, keep what they were given open.
