@@ -1,6 +1,7 @@
 """Checks the Windows installer: as a file (any build), and under Wine (a build
 Wine can run) as a user installs, upgrades and uninstalls Tarvelin with it,
-silently, in one prefix on one virtual X display.
+for themselves and for all users of the computer (Wine's user is an
+administrator), silently, in one prefix on one virtual X display.
 
 Usage: installer_test.py INSTALLER TARVELIN_EXE VERSION [unittest names...]
 """
@@ -23,9 +24,10 @@ import harness  # noqa: E402
 from exe_test import RT_ICON_GROUP, RT_MANIFEST, WINDOWS_GUI, PortableExecutable  # noqa: E402
 
 INSTALLER = PROGRAM = VERSION = None
-CURRENT_VERSION = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion"
+CURRENT_VERSION = r"\Software\Microsoft\Windows\CurrentVersion"
 RUN_KEY = CURRENT_VERSION + r"\Run"
 UNINSTALL_KEY = CURRENT_VERSION + r"\Uninstall\Tarvelin"
+USER, MACHINE = "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"
 SECURITY_DIRECTORY = 4  # where a PE file's Authenticode signature is
 
 
@@ -49,6 +51,17 @@ class InstallerFile(unittest.TestCase):
         self.assertEqual(icon_sizes(installer), icon_sizes(program))
 
 
+class Install:
+    """Where one kind of install puts Tarvelin: its registry root, its folder
+    (here and as Windows names it) and its Start menu shortcut."""
+
+    def __init__(self, root, folder, windows_folder, shortcut):
+        self.root, self.folder, self.shortcut = root, folder, shortcut
+        self.exe = os.path.join(folder, "tarvelin.exe")
+        self.exe_windows_path = windows_folder + "\\tarvelin.exe"
+        self.uninstaller_windows_path = windows_folder + "\\uninstall.exe"
+
+
 class UnderWine(unittest.TestCase):
     """Each case starts from a prefix without Tarvelin and leaves it so.
     Every Wine process takes seconds to start: the cases start few."""
@@ -58,13 +71,17 @@ class UnderWine(unittest.TestCase):
         cls.desktop = harness.Desktop(PROGRAM)
         # No menu entries made from the Start menu's shortcut.
         cls.desktop.env["WINEDLLOVERRIDES"] = "mscoree,mshtml,winemenubuilder.exe="
-        user = cls.desktop.wine_user_dir
-        cls.install_dir = os.path.join(user, "AppData", "Local", "Programs", "Tarvelin")
-        cls.installed_exe = os.path.join(cls.install_dir, "tarvelin.exe")
-        cls.shortcut = os.path.join(user, "AppData", "Roaming", "Microsoft", "Windows",
-                                    "Start Menu", "Programs", "Tarvelin.lnk")
-        cls.exe_windows_path = ("C:\\users\\%s\\AppData\\Local\\Programs\\Tarvelin\\tarvelin.exe"
-                                % os.path.basename(user))
+        user, wine_path = cls.desktop.wine_user_dir, cls.desktop.wine_path
+        start_menu = ("Microsoft", "Windows", "Start Menu", "Programs", "Tarvelin.lnk")
+        cls.mine = Install(USER, os.path.join(user, "AppData", "Local", "Programs", "Tarvelin"),
+                           "C:\\users\\%s\\AppData\\Local\\Programs\\Tarvelin"
+                           % os.path.basename(user),
+                           os.path.join(user, "AppData", "Roaming", *start_menu))
+        cls.everyones = Install(MACHINE, wine_path("Program Files", "Tarvelin"),
+                                "C:\\Program Files\\Tarvelin", wine_path("ProgramData", *start_menu))
+        # The greeting an administrator gives, and where every user's Tarvelin reads it.
+        cls.given_greeting = wine_path("greeting.dat")
+        cls.machine_greeting = wine_path("ProgramData", "Tarvelin", "tarvelin.dat")
         # Each Wine process starts faster with a server that stays.
         subprocess.run(["wineserver", "-p"], env=cls.desktop.env, check=True)
         # Wine passes for Windows 7 unless told otherwise; Tarvelin needs 10.
@@ -81,18 +98,25 @@ class UnderWine(unittest.TestCase):
         passes for ("-": its own)."""
         removal = os.path.join(cls.desktop.folder, "remove.reg")
         with open(removal, "w") as f:
-            f.write("REGEDIT4\n\n[-%s]\n\n[%s]\n\"Tarvelin\"=-\n" % (UNINSTALL_KEY, RUN_KEY))
+            f.write("REGEDIT4\n")
+            for root in (USER, MACHINE):
+                f.write("\n[-%s%s]\n\n[%s%s]\n\"Tarvelin\"=-\n" % (root, UNINSTALL_KEY, root, RUN_KEY))
             if windows_version:
                 f.write("\n[HKEY_CURRENT_USER\\Software\\Wine]\n\"Version\"=%s\n" % windows_version)
         cls.wine("regedit", "/s", "Z:" + removal.replace("/", "\\"))
-        shutil.rmtree(cls.install_dir, ignore_errors=True)
-        if os.path.exists(cls.shortcut):
-            os.remove(cls.shortcut)
-        shutil.rmtree(os.path.dirname(cls.desktop.settings_file), ignore_errors=True)
+        for install in (cls.mine, cls.everyones):
+            shutil.rmtree(install.folder, ignore_errors=True)
+            if os.path.exists(install.shortcut):
+                os.remove(install.shortcut)
+        for folder in (os.path.dirname(cls.desktop.settings_file), os.path.dirname(cls.machine_greeting)):
+            shutil.rmtree(folder, ignore_errors=True)
+        if os.path.exists(cls.given_greeting):
+            os.remove(cls.given_greeting)
 
     @classmethod
     def wine(cls, *args):
-        """A Windows program (a path) or one of Wine's own (a name)."""
+        """A Windows program by its path here, or by its Windows path or its
+        name (Wine's own) through Wine's loader."""
         runner = harness.WINE_RUN if os.path.isabs(args[0]) else harness.WINE
         # A file, not a pipe: the session's own processes, which the first
         # program starts, keep what they were given open.
@@ -103,48 +127,55 @@ class UnderWine(unittest.TestCase):
             done.stdout = out.read()
         return done
 
-    def registry(self):
-        """The values of the Run key and of Tarvelin's Apps & features entry
-        (None where there is no entry), by name."""
-        out = self.wine("reg", "query", CURRENT_VERSION, "/s").stdout
-        keys, values = {}, None
-        for line in out.splitlines():
-            if line.startswith("HKEY_"):
-                values = keys.setdefault(line.strip(), {})
-            elif m := re.match(r"^\s+(\S+)\s+(REG_\w+)\s+(.*)$", line):
-                values[m[1]] = m[3]
-        return keys.get(RUN_KEY, {}), keys.get(UNINSTALL_KEY)
+    def registry(self, root):
+        """The values of the root's Run key and of its Apps & features entry
+        for Tarvelin (None where there is no entry), by name."""
+        def values(key):
+            done = self.wine("reg", "query", root + key)
+            if done.returncode != 0:
+                return None
+            return {m[1]: m[3] for line in done.stdout.splitlines()
+                    if (m := re.match(r"^\s+(\S+)\s+(REG_\w+)\s+(.*)$", line))}
+        return values(RUN_KEY) or {}, values(UNINSTALL_KEY)
 
     def install(self, *args):
         self.assertEqual(self.wine(INSTALLER, *args).returncode, 0)
 
-    def uninstall(self, *args):
-        """The uninstaller, which runs on from a copy of itself in the
-        temporary folder: done when the program's folder is gone."""
-        self.assertEqual(self.wine(os.path.join(self.install_dir, "uninstall.exe"), *args).returncode, 0)
+    def uninstall(self, install, *args):
+        """The uninstaller by the path Apps & features gives, which runs on
+        from a copy of itself in the temporary folder: done when the
+        program's folder is gone."""
+        self.assertEqual(self.wine(install.uninstaller_windows_path, *args).returncode, 0)
         deadline = time.monotonic() + 30
-        while os.path.exists(self.install_dir):
+        while os.path.exists(install.folder):
             self.assertLess(time.monotonic(), deadline, "the program's folder stays")
             time.sleep(0.2)
-        time.sleep(0.5)  # the settings' section follows
+        time.sleep(0.5)  # the settings' and the greeting's sections follow
 
-    def assert_installed(self, greets_at_login):
-        with open(self.installed_exe, "rb") as f, open(PROGRAM, "rb") as built:
+    def assert_uninstalled(self, install):
+        self.assertFalse(os.path.exists(install.shortcut))
+        run, entry = self.registry(install.root)
+        self.assertIsNone(entry)
+        self.assertNotIn("Tarvelin", run)
+
+    def assert_installed(self, install, greets_at_login):
+        with open(install.exe, "rb") as f, open(PROGRAM, "rb") as built:
             self.assertEqual(f.read(), built.read())
         # The uninstaller as the installer packed it: signed when the installer is.
-        uninstaller = os.path.join(self.install_dir, "uninstall.exe")
+        uninstaller = os.path.join(install.folder, "uninstall.exe")
         self.assertEqual(signed(uninstaller), signed(INSTALLER))
-        self.assertTrue(os.path.exists(self.shortcut))
-        run, entry = self.registry()
-        self.assertEqual(run.get("Tarvelin"), '"%s"' % self.exe_windows_path if greets_at_login else None)
+        self.assertTrue(os.path.exists(install.shortcut))
+        run, entry = self.registry(install.root)
+        self.assertEqual(run.get("Tarvelin"), '"%s"' % install.exe_windows_path if greets_at_login else None)
         self.assertEqual(entry["DisplayName"], "Tarvelin")
         self.assertEqual(entry["DisplayVersion"], VERSION)
         self.assertEqual(entry["Publisher"], "The Tarvelin contributors")
-        self.assertEqual(entry["DisplayIcon"], '"%s",0' % self.exe_windows_path)
+        self.assertEqual(entry["DisplayIcon"], '"%s",0' % install.exe_windows_path)
+        self.assertEqual(entry["UninstallString"], '"%s"' % install.uninstaller_windows_path)
         self.assertGreater(int(entry["EstimatedSize"], 16), 100)  # KiB
 
-    def assert_shows_welcome(self):
-        self.desktop.program = self.installed_exe
+    def assert_shows_welcome(self, install):
+        self.desktop.program = install.exe
         window = self.desktop.start()
         found = self.desktop.xdotool("search", "--onlyvisible", "--name", "^Welcome$")
         self.assertIn(window, found.split())
@@ -162,22 +193,19 @@ class UnderWine(unittest.TestCase):
             with self.subTest(install=install, upgrade=upgrade, uninstall=uninstall):
                 try:
                     self.install(*install)
-                    self.assert_installed(greets)
+                    self.assert_installed(self.mine, greets)
                     if start_it:
-                        self.assert_shows_welcome()
+                        self.assert_shows_welcome(self.mine)
 
                     self.desktop.write_settings(settings)
-                    with open(self.installed_exe, "wb") as f:
+                    with open(self.mine.exe, "wb") as f:
                         f.write(b"an older version")
                     self.install(*upgrade)
-                    self.assert_installed(greets_after)
+                    self.assert_installed(self.mine, greets_after)
                     self.assertEqual(self.desktop.read_settings(), "".join(s + "\r\n" for s in settings))
 
-                    self.uninstall(*uninstall)
-                    self.assertFalse(os.path.exists(self.shortcut))
-                    run, entry = self.registry()
-                    self.assertIsNone(entry)
-                    self.assertNotIn("Tarvelin", run)
+                    self.uninstall(self.mine, *uninstall)
+                    self.assert_uninstalled(self.mine)
                     self.assertEqual(os.path.exists(self.desktop.settings_file), settings_kept)
                     self.assertEqual(os.path.exists(os.path.dirname(self.desktop.settings_file)),
                                      settings_kept)
@@ -186,14 +214,81 @@ class UnderWine(unittest.TestCase):
                     self.remove_tarvelin()
                     raise
 
-    def test_a_login_choice_other_than_0_or_1_or_an_older_windows_stops_it(self):
+    def test_an_install_for_all_users_beside_ones_own_greets_once(self):
+        greeting = ['"For everyone"', '"Everyone\'s title"']
+        given = "/GREETING=C:\\greeting.dat"
+        for first, second, start_it, remove_greeting in (
+                ((self.everyones, ["/S", "/ALLUSERS", given]),
+                 (self.mine, ["/S", "/AUTOSTART=1"]), True, "0"),
+                ((self.mine, ["/S"]),
+                 (self.everyones, ["/S", "/ALLUSERS", "/AUTOSTART=1", given]), False, "1")):
+            with self.subTest(first=first[1], second=second[1]):
+                try:
+                    self.desktop.write_settings(greeting, path=self.given_greeting)
+                    self.install(*first[1])
+                    self.install(*second[1])
+                    # The login greeting for all users stands for the user's own.
+                    self.assert_installed(self.everyones, greets_at_login=True)
+                    self.assert_installed(self.mine, greets_at_login=False)
+                    with open(self.machine_greeting, "rb") as placed, open(self.given_greeting, "rb") as f:
+                        self.assertEqual(placed.read(), f.read())
+                    if start_it:
+                        self.assert_shows_welcome(self.everyones)
+
+                    # Each uninstaller removes its own kind.
+                    self.uninstall(self.everyones, "/S", "/REMOVEGREETING=" + remove_greeting)
+                    self.assert_uninstalled(self.everyones)
+                    self.assertEqual(os.path.exists(self.machine_greeting), remove_greeting == "0")
+                    self.assertIsNotNone(self.registry(USER)[1])
+                    self.assertTrue(os.path.exists(self.mine.shortcut))
+                    self.uninstall(self.mine, "/S")
+                    self.assert_uninstalled(self.mine)
+                finally:
+                    self.remove_tarvelin()
+
+    def test_an_administrator_chooses_all_users_on_its_first_page(self):
+        # By keyboard alone: the choice, Next, Install, and Finish, which
+        # starts Tarvelin.
+        try:
+            self.desktop.program = INSTALLER
+            setup = self.desktop.start()
+            self.desktop.key(setup, "alt+a", "Return", "Return")
+            deadline = time.monotonic() + 60 * harness.PATIENCE
+            while self.desktop.running():  # Finish once the files are in
+                self.assertLess(time.monotonic(), deadline, "the installer does not finish")
+                self.desktop.key(setup, "alt+f")
+                time.sleep(1)
+            self.assertEqual(self.desktop.exit_status(timeout=10), 0)
+            self.assert_installed(self.everyones, greets_at_login=True)
+            self.assertIsNone(self.registry(USER)[1])
+
+            while not (welcome := self.desktop.xdotool("search", "--onlyvisible", "--name", "^Welcome$")):
+                self.assertLess(time.monotonic(), deadline, "Tarvelin does not start")
+                time.sleep(0.2)
+            self.desktop.key(welcome.split()[0], "Return")
+            while self.desktop.xdotool("search", "--onlyvisible", "--name", "^Welcome$"):
+                self.assertLess(time.monotonic(), deadline, "Tarvelin does not close")
+                time.sleep(0.2)
+            self.uninstall(self.everyones, "/S")
+            self.assert_uninstalled(self.everyones)
+        finally:
+            self.remove_tarvelin()
+
+    def test_a_switch_it_does_not_take_or_an_older_windows_stops_it(self):
+        self.desktop.write_settings(['"Given"'], path=self.given_greeting)
         for version, args, status in (("win10", ["/S", "/AUTOSTART=yes"], 2),
+                                      ("win10", ["/S", "/ALLUSERS=yes"], 2),
+                                      ("win10", ["/S", "/ALLUSERS", "/GREETING=C:\\none.dat"], 2),
+                                      # A greeting for all users needs an install for them.
+                                      ("win10", ["/S", "/GREETING=C:\\greeting.dat"], 2),
                                       ("win81", ["/S"], 3)):
             with self.subTest(version=version, args=args):
                 self.wine("reg", "add", r"HKCU\Software\Wine", "/v", "Version", "/d", version, "/f")
                 self.assertEqual(self.wine(INSTALLER, *args).returncode, status)
-                self.assertFalse(os.path.exists(self.install_dir))
+                self.assertFalse(os.path.exists(self.mine.folder))
+                self.assertFalse(os.path.exists(self.everyones.folder))
         self.wine("reg", "add", r"HKCU\Software\Wine", "/v", "Version", "/d", "win10", "/f")
+        os.remove(self.given_greeting)
 
 
 if __name__ == "__main__":
