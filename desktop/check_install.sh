@@ -51,6 +51,16 @@ cmp -s "$icon_dir/tarvelin.svg" "$icons/scalable/apps/tarvelin.svg" || fail "sca
 for file in man/man1/tarvelin.1.gz metainfo/org.tarvelin.Tarvelin.metainfo.xml; do
     [ -f "$(staged "$datadir")/$file" ] || fail "missing $datadir/$file"
 done
+grep -q '^GenericName\[de\]=' "$apps/tarvelin.desktop" || fail "the menu entry is not translated"
+grep -q 'xml:lang="de"' "$(staged "$datadir")/metainfo/org.tarvelin.Tarvelin.metainfo.xml" ||
+    fail "the software centres' text is not translated"
+# The installed program finds its catalogues where they were installed.
+said=$(env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=de_DE.UTF-8 \
+    "$stage$prefix/bin/tarvelin" --bogus 2>&1 | head -n 1) || true
+case $said in
+"tarvelin: Unbekannte Option 'bogus'.") ;;
+*) fail "the installed program does not speak German: $said" ;;
+esac
 validate_entry "$(staged "$datadir")/doc/tarvelin/tarvelin-autostart.desktop"
 [ ! -e "$autostart" ] || fail "autostart entry installed without asking for it"
 
@@ -58,6 +68,6 @@ install_build --component autostart
 validate_entry "$autostart"
 
 if [ "$failed" -eq 0 ]; then
-    echo "desktop entry, icons, manual page, metadata and autostart entry installed"
+    echo "desktop entry, icons, manual page, metadata, translations and autostart entry installed"
 fi
 exit "$failed"

@@ -25,8 +25,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its window system plugin at run time; no library names it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
-# Without it Qt reaches a Wayland desktop only through Xwayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+# Without the first, Qt reaches a Wayland desktop only through Xwayland;
+# without the second, Qt's own buttons in Tarvelin's boxes stay English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 
 # Every Debian package documents its copyright and its changes; the newest
 # change is the version project() gives.

@@ -4,7 +4,6 @@ Usage: cli_test.py PROGRAM VERSION
 """
 
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -13,40 +12,10 @@ import time
 import unittest
 
 from e2e_test import settings_lines
-from harness import own_folders
+from harness import LANGUAGES, LOCALES, own_folders, translations
 
 PROGRAM = None
 VERSION = None
-PO_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "po")
-with open(os.path.join(PO_FOLDER, "LINGUAS"), encoding="utf-8") as linguas:
-    LANGUAGES = [line.strip() for line in linguas if line.strip() and line[0] != "#"]
-# A locale of each language's, for LANG.
-LOCALES = {"ar": "ar_EG", "de": "de_DE", "es": "es_ES", "fi": "fi_FI", "fr": "fr_FR",
-           "it": "it_IT", "ja": "ja_JP", "pl": "pl_PL", "pt_BR": "pt_BR", "ru": "ru_RU",
-           "sv": "sv_SE", "zh_CN": "zh_CN"}
-
-
-def translations(lang):
-    """The catalogue po/<lang>.po as English text to translation."""
-    entries, key, field = {}, None, None
-    parts = {"msgid": "", "msgstr": ""}
-
-    def unquote(text):
-        escapes = {"n": "\n", "t": "\t", '"': '"', "\\": "\\"}
-        return re.sub(r"\\(.)", lambda m: escapes[m.group(1)], text.strip()[1:-1])
-
-    with open(os.path.join(PO_FOLDER, lang + ".po"), encoding="utf-8") as po:
-        for line in po:
-            if line.startswith(("msgid ", "msgstr ")):
-                field, rest = line.split(" ", 1)
-                if field == "msgid" and parts["msgid"]:
-                    entries[parts["msgid"]] = parts["msgstr"]
-                    parts = {"msgid": "", "msgstr": ""}
-                parts[field] = unquote(rest)
-            elif line.startswith('"') and field:
-                parts[field] += unquote(line)
-    entries[parts["msgid"]] = parts["msgstr"]
-    return entries
 
 
 class CommandLine(unittest.TestCase):

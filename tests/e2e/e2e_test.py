@@ -149,6 +149,23 @@ class AboutBox(E2ETest):
         self.assertGreater(time.monotonic() - closed, ACT_SECONDS / 2)
 
 
+class Language(E2ETest):
+    def test_the_windows_speak_the_locales_language(self):
+        """The catalogue the locale names reaches the windows: the first
+        start's title, the menu's access key and the dialog it opens."""
+        german = harness.translations("de")
+        self.s.env.pop("LC_ALL")
+        self.s.env["LANG"] = "de_DE.UTF-8"
+        w = self.s.start()
+        self.assertEqual(self.s.title(w), german["Welcome"])
+        settings = german["&Settings"]
+        key = settings[settings.index("&") + 1].lower()
+        self.s.key(w, "alt+" + key)
+        d = self.s.wait_for_title(german["Settings"], timeout=5)
+        self.s.key(d, "Escape")
+        self.s.wait_until_hidden(d)
+
+
 if __name__ == "__main__":
     PROGRAM = sys.argv[1]
     if not harness.runnable(PROGRAM):

@@ -12,6 +12,7 @@ each test, and Wine ends with the desktop.
 
 import glob
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -36,6 +37,38 @@ def runnable(program):
     return subprocess.run([WINE_RUN, "--check", program]).returncode == 0
 
 
+PO_FOLDER = os.path.join(SOURCE_DIR, "po")
+with open(os.path.join(PO_FOLDER, "LINGUAS"), encoding="utf-8") as linguas:
+    LANGUAGES = [line.strip() for line in linguas if line.strip() and line[0] != "#"]
+# A locale of each language's, for LANG.
+LOCALES = {"ar": "ar_EG", "de": "de_DE", "es": "es_ES", "fi": "fi_FI", "fr": "fr_FR",
+           "it": "it_IT", "ja": "ja_JP", "pl": "pl_PL", "pt_BR": "pt_BR", "ru": "ru_RU",
+           "sv": "sv_SE", "zh_CN": "zh_CN"}
+
+
+def translations(lang):
+    """The catalogue po/<lang>.po as English text to translation."""
+    entries, key, field = {}, None, None
+    parts = {"msgid": "", "msgstr": ""}
+
+    def unquote(text):
+        escapes = {"n": "\n", "t": "\t", '"': '"', "\\": "\\"}
+        return re.sub(r"\\(.)", lambda m: escapes[m.group(1)], text.strip()[1:-1])
+
+    with open(os.path.join(PO_FOLDER, lang + ".po"), encoding="utf-8") as po:
+        for line in po:
+            if line.startswith(("msgid ", "msgstr ")):
+                field, rest = line.split(" ", 1)
+                if field == "msgid" and parts["msgid"]:
+                    entries[parts["msgid"]] = parts["msgstr"]
+                    parts = {"msgid": "", "msgstr": ""}
+                parts[field] = unquote(rest)
+            elif line.startswith('"') and field:
+                parts[field] += unquote(line)
+    entries[parts["msgid"]] = parts["msgstr"]
+    return entries
+
+
 def own_folders(folder):
     """The environment that keeps a run of the program to `folder`: its
     configuration directory, the administrator's and its home, each made
@@ -56,7 +89,8 @@ class Desktop:
         self.xvfb, self.display = self._start_xvfb(screen)
         self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
                         LANG="C.UTF-8", LC_ALL="C.UTF-8", **own_folders(self.folder))
-        self.env.pop("WAYLAND_DISPLAY", None)
+        for name in ("WAYLAND_DISPLAY", "LANGUAGE", "LC_MESSAGES"):
+            self.env.pop(name, None)
         self.proc = None
         self.started_programs = []
         self.wine = program.lower().endswith(".exe")
