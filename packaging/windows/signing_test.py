@@ -115,7 +115,7 @@ class Signing(unittest.TestCase):
                     self.assertEqual(verify.returncode, 0, path + "\n" + verify.stdout)
                     self.assertIn("Text description: Tarvelin\n", verify.stdout)
                     self.assertIn("Subject: /CN=Tarvelin test signer", verify.stdout)
-                    self.assertIn("Message digest algorithm  : SHA256", verify.stdout)
+                    self.assertRegex(verify.stdout, r"Message digest algorithm +: SHA256\n")
                     self.assertTrue(signed(path))
 
     def test_the_build_signs_its_files_exactly_when_given_a_certificate(self):
