@@ -221,18 +221,26 @@ class UnderWine(unittest.TestCase):
                     self.remove_tarvelin()
                     raise
 
-    def test_a_login_choice_other_than_0_or_1_or_an_older_windows_stops_it(self):
-        for windows_10, properties in ((True, ["AUTOSTART=2"]), (False, [])):
-            with self.subTest(windows_10=windows_10, properties=properties):
+    def test_a_login_choice_other_than_0_or_1_an_older_windows_or_a_downgrade_stops_it(self):
+        # Each with its message, which Windows shows when not silent and
+        # writes to the log (Wine's Windows Installer does neither).
+        for windows_10, installed, properties in ((True, None, ["AUTOSTART=2"]),
+                                                  (False, None, []),
+                                                  (True, self.newer_msi, [])):
+            with self.subTest(windows_10=windows_10, installed=installed, properties=properties):
                 self.set_windows_10(windows_10)
                 try:
+                    if installed:
+                        self.assertEqual(self.msiexec("/i", self.windows_path(installed), "/qn"), 0)
                     self.assertEqual(self.msiexec("/i", self.windows_path(MSI), "/qn", *properties),
                                      INSTALL_FAILURE)
-                    self.assert_nothing_installed()
+                    if installed:
+                        self.assert_installed(self.newer_version, greets_at_login=False)
+                    else:
+                        self.assert_nothing_installed()
                 finally:
                     self.set_windows_10(True)
                     self.remove_tarvelin()
-
 
 if __name__ == "__main__":
     names = [sys.argv[1]]
