@@ -30,7 +30,8 @@ function(query sql)
 endfunction()
 # Met when uninstalling too, which a removal by an upgrade also is: a
 # component whose condition fails is left as it is.
-query("UPDATE `Component` SET `Condition` = 'AUTOSTART=\"1\" OR REMOVE~=\"ALL\"' WHERE `Component` = 'Autostart'")
+query("UPDATE `Component` SET `Condition` = 'AUTOSTART=\"1\" OR REMOVE~=\"ALL\"'
+           WHERE `Component` = 'Autostart'")
 query("UPDATE `Component` SET `Condition` = 'GREETING' WHERE `Component` = 'Greeting'")
 # With no SourceName, the SourceFolder property names the file itself.
 query("CREATE TABLE `MoveFile` (`FileKey` CHAR(72) NOT NULL, `Component_` CHAR(72) NOT NULL,

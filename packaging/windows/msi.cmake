@@ -20,7 +20,8 @@ tarvelin_sign_commands(msi_sign ${TARVELIN_MSI})
 add_custom_command(OUTPUT ${TARVELIN_MSI}
                    COMMAND ${make_msi} -DVERSION=${PROJECT_VERSION} -DOUTPUT=${TARVELIN_MSI} -P ${msi_script}
                    ${msi_sign}
-                   DEPENDS tarvelin ${msi_script} ${CMAKE_CURRENT_LIST_DIR}/tarvelin.wxs ${TARVELIN_SIGN_DEPENDS}
+                   DEPENDS tarvelin ${msi_script} ${CMAKE_CURRENT_LIST_DIR}/tarvelin.wxs
+                           ${TARVELIN_SIGN_DEPENDS}
                    COMMENT "Making the MSI ${TARVELIN_MSI}")
 add_custom_target(msi ALL DEPENDS ${TARVELIN_MSI})
 

@@ -80,8 +80,7 @@ class UnderWine(unittest.TestCase):
         cls.addClassCleanup(cls.desktop.close)
         # No menu entries made from the Start menu's shortcut.
         cls.desktop.env["WINEDLLOVERRIDES"] = "mscoree,mshtml,winemenubuilder.exe="
-        program_files = "Program Files" if MACHINES[PortableExecutable(PROGRAM).machine] == "x64" \
-            else "Program Files (x86)"
+        program_files = "Program Files"  # a 64-bit Tarvelin's
         cls.install_dir = cls.desktop.wine_path(program_files, "Tarvelin")
         cls.installed_exe = os.path.join(cls.install_dir, "tarvelin.exe")
         cls.exe_windows_path = "C:\\%s\\Tarvelin\\tarvelin.exe" % program_files
@@ -191,14 +190,14 @@ class UnderWine(unittest.TestCase):
         settings = ['"Kept"', '"Kept title"']
         greeting = "GREETING=" + self.windows_path(self.greeting)
         for install, greets, start_it, greeting_given, upgrade, greets_after in (
-                ([], False, True, False, [], False),
+                ([], False, False, False, [], False),
                 (["AUTOSTART=0", greeting], False, False, True, ["AUTOSTART=1"], True),
-                (["AUTOSTART=1"], True, False, False, [], False)):
+                (["AUTOSTART=1"], True, True, False, [], False)):
             with self.subTest(install=install, upgrade=upgrade):
                 try:
                     self.assertEqual(self.msiexec("/i", self.windows_path(MSI), "/qn", *install), 0)
                     self.assert_installed(VERSION, greets)
-                    if start_it:
+                    if start_it:  # as Windows does at login, from the Run value
                         self.assert_shows_welcome()
                     self.assert_greeting(greeting_given)
 
@@ -207,7 +206,8 @@ class UnderWine(unittest.TestCase):
                     self.desktop.write_settings(settings)
                     with open(self.installed_exe, "wb") as f:
                         f.write(b"an older version")
-                    self.assertEqual(self.msiexec("/i", self.windows_path(self.newer_msi), "/qn", *upgrade), 0)
+                    self.assertEqual(
+                        self.msiexec("/i", self.windows_path(self.newer_msi), "/qn", *upgrade), 0)
                     self.assert_installed(self.newer_version, greets_after)
                     self.assert_greeting(greeting_given)
 
