@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what building tarvelin.exe for Windows and testing it under Wine
 # need on Debian 12: the mingw-w64 cross compilers (i686 for the program,
-# x86_64 for the tests), 64-bit Wine, NSIS for the installers, osslsigncode
-# and openssl to sign them and test their signatures, GoogleTest's sources,
-# the tools that build libsodium from Debian's source package, and a source
-# entry for that package. Does nothing when everything is there.
+# x86_64 for the tests), 64-bit Wine, NSIS for the installers, wixl and
+# msitools for the MSI, osslsigncode and openssl to sign them and test their
+# signatures, GoogleTest's sources, the tools that build libsodium from
+# Debian's source package, and a source entry for that package. Does nothing
+# when everything is there.
 #
 # Wine's 32-bit half (wine32:i386) is left out: it cannot run where the kernel
 # has no 32-bit emulation, as on this project's machines. The 32-bit build's
@@ -16,7 +17,7 @@ packages=(
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest
     autoconf automake libtool make dpkg-dev icoutils binutils-mingw-w64-i686
     xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3 nsis
-    osslsigncode openssl
+    msitools wixl osslsigncode openssl
     qemu-system-x86 qemu-utils debootstrap e2fsprogs
 )
 

@@ -3,7 +3,8 @@
 # installers, and runs every test of both under Wine: the settings store, the
 # windows on the fake toolkit, the toolkit's contract on the fake and on real
 # Win32 controls, the real program on a virtual X display, the program as a
-# file (imports, manifest, icon, version), and its installer and uninstaller.
+# file (imports, manifest, icon, version), its installer and uninstaller, and
+# its MSI.
 # The 64-bit build's tests run under this machine's wine64. The 32-bit
 # build's run under 32-bit Wine: here when this machine can run it, else in
 # an emulated PC (scripts/windows-guest.sh; the first run makes its image).
@@ -23,11 +24,11 @@ cmake --build --preset windows -j"$(nproc)"
 if scripts/wine-run.sh --check build/windows/app/tarvelin.exe; then
     ctest --preset windows
 else
-    # The program and its installer as files here, their signatures too (the
-    # guest has no objdump nor osslsigncode), everything that runs them in the emulated PC.
-    # The language test needs a German locale, which the guest does not have;
-    # the 64-bit program runs it above.
-    files='^(tarvelin_exe|installer|signing|language)$'
+    # The program, its installer and its MSI as files here, their signatures
+    # too (the guest has no objdump, osslsigncode nor msitools), everything
+    # that runs them in the emulated PC. The language test needs a German
+    # locale, which the guest does not have; the 64-bit program runs it above.
+    files='^(tarvelin_exe|installer|msi|signing|language)$'
     ctest --preset windows -R "$files"
     echo "This machine runs no 32-bit Windows programs: testing them in an emulated PC."
     scripts/windows-guest.sh -E "$files"

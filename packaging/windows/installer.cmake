@@ -50,7 +50,7 @@ if(BUILD_TESTING)
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/signing_test.py ${CMAKE_COMMAND}
                      ${OSSLSIGNCODE} ${OPENSSL} ${MAKENSIS} ${nsis_target} ${PROJECT_VERSION}
                      $<TARGET_FILE:tarvelin> $<TARGET_FILE_DIR:tarvelin>/tarvelin.ico
-                     ${TARVELIN_INSTALLER} ${build_signed})
+                     ${TARVELIN_INSTALLER} ${TARVELIN_MSI} ${build_signed})
     set_tests_properties(signing PROPERTIES LABELS windows)
     add_test(NAME e2e.wine.installer COMMAND ${installer_test} UnderWine)
     # The time-out only stops a hang: in the emulated PC that runs the 32-bit

@@ -1,14 +1,15 @@
 """Checks the Authenticode signatures of the Windows files. A throwaway
 self-signed code-signing certificate, made here, signs a copy of the program
 with the build's own signing script (cmake/sign_script.cmake), and makensis
-makes an installer of it that the same script signs with its uninstaller;
-osslsigncode verifies each file, for a certificate with its key and for a
-PKCS#12 file, each with its password in a file that no output shows. The
-build's own program and installer are signed exactly when it was given a
+makes an installer of it that the same script signs with its uninstaller,
+and the script signs an unsigned copy of the build's MSI; osslsigncode
+verifies each file, for a certificate with its key and for a PKCS#12 file,
+each with its password in a file that no output shows. The build's own
+program, installer and MSI are signed exactly when it was given a
 certificate.
 
 Usage: signing_test.py CMAKE OSSLSIGNCODE OPENSSL MAKENSIS NSIS_TARGET VERSION
-                       PROGRAM ICON INSTALLER BUILD_SIGNED
+                       PROGRAM ICON INSTALLER MSI BUILD_SIGNED
 """
 
 import os
@@ -26,12 +27,17 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, "app", "windows"))
 from exe_test import PortableExecutable  # noqa: E402
 
 CMAKE = OSSLSIGNCODE = OPENSSL = MAKENSIS = NSIS_TARGET = VERSION = None
-PROGRAM = ICON = INSTALLER = BUILD_SIGNED = None
+PROGRAM = ICON = INSTALLER = MSI = BUILD_SIGNED = None
 SECURITY_DIRECTORY = 4  # where a PE file's Authenticode signature is
 
 
-def signature(path):
-    return PortableExecutable(path).directories[SECURITY_DIRECTORY]
+def signed(path):
+    if path.endswith(".msi"):
+        with tempfile.TemporaryDirectory() as folder:
+            return subprocess.run([OSSLSIGNCODE, "extract-signature", "-in", path,
+                                   "-out", os.path.join(folder, "signature")],
+                                  capture_output=True).returncode == 0
+    return PortableExecutable(path).directories[SECURITY_DIRECTORY] != (0, 0)
 
 
 class Signing(unittest.TestCase):
@@ -63,8 +69,9 @@ class Signing(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout)
 
     def sign_everything(self, name, credentials):
-        """Signs a copy of the program, the uninstaller and the installer as the
-        build does; gives their paths and every line their making printed."""
+        """Signs a copy of the program, the uninstaller, the installer and the
+        MSI as the build does; gives their paths and every line their making
+        printed."""
         os.mkdir(self.file(name))
         script, log = self.file(name, "sign.sh"), []
         self.run_logged([CMAKE, "-DOSSLSIGNCODE=" + OSSLSIGNCODE, "-DSIGN_SCRIPT=" + script]
@@ -85,9 +92,15 @@ class Signing(unittest.TestCase):
         self.run_logged([MAKENSIS, "-V4", "-WX", "-DVERSION=" + VERSION, "-DTARGET=" + NSIS_TARGET,
                          "-DPROGRAM=" + program, "-DICON=" + ICON, "-DOUTFILE=" + installer, "-DSIGN=" + tap,
                          os.path.join(HERE, "installer.nsi")], log)
-        return [program, uninstaller, installer], "\n".join(log)
+        msi = self.file(name, "tarvelin.msi")
+        if signed(MSI):
+            self.run_logged([OSSLSIGNCODE, "remove-signature", "-in", MSI, "-out", msi], log)
+        else:
+            shutil.copyfile(MSI, msi)
+        self.run_logged(["sh", "-x", script, msi], log)
+        return [program, uninstaller, installer, msi], "\n".join(log)
 
-    def test_signs_the_program_the_uninstaller_and_the_installer(self):
+    def test_signs_the_program_the_uninstaller_the_installer_and_the_msi(self):
         cases = {
             "certificate-and-key": {"CERT": self.cert, "KEY": self.key, "PASSWORD_FILE": self.password_file},
             "pkcs12": {"PKCS12": self.pkcs12, "PASSWORD_FILE": self.password_file},
@@ -102,17 +115,17 @@ class Signing(unittest.TestCase):
                     self.assertEqual(verify.returncode, 0, path + "\n" + verify.stdout)
                     self.assertIn("Text description: Tarvelin\n", verify.stdout)
                     self.assertIn("Subject: /CN=Tarvelin test signer", verify.stdout)
-                    self.assertIn("Message digest algorithm  : SHA256", verify.stdout)
-                    self.assertNotEqual(signature(path), (0, 0))
+                    self.assertRegex(verify.stdout, r"Message digest algorithm +: SHA256\n")
+                    self.assertTrue(signed(path))
 
     def test_the_build_signs_its_files_exactly_when_given_a_certificate(self):
-        for path in PROGRAM, INSTALLER:
+        for path in PROGRAM, INSTALLER, MSI:
             with self.subTest(os.path.basename(path)):
-                self.assertEqual(signature(path) != (0, 0), BUILD_SIGNED)
+                self.assertEqual(signed(path), BUILD_SIGNED)
 
 
 if __name__ == "__main__":
     (CMAKE, OSSLSIGNCODE, OPENSSL, MAKENSIS, NSIS_TARGET, VERSION,
-     PROGRAM, ICON, INSTALLER, signed) = sys.argv[1:11]
-    BUILD_SIGNED = signed not in ("", "0")
-    unittest.main(argv=sys.argv[:1] + sys.argv[11:], verbosity=2)
+     PROGRAM, ICON, INSTALLER, MSI, build_signed) = sys.argv[1:12]
+    BUILD_SIGNED = build_signed not in ("", "0")
+    unittest.main(argv=sys.argv[:1] + sys.argv[12:], verbosity=2)
