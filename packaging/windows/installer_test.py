@@ -274,6 +274,25 @@ class UnderWine(unittest.TestCase):
         finally:
             self.remove_tarvelin()
 
+    def test_it_speaks_the_language_of_the_users_windows(self):
+        # Wine gives a program the display language LANG names, and English
+        # where the C library has no such locale (the emulated 32-bit PC has
+        # no German one): there the German case skips itself.
+        locales = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+        self.desktop.program = INSTALLER
+        for lang, title in (("C.UTF-8", "Tarvelin Setup"), ("de_DE.UTF-8", "Installation von Tarvelin")):
+            with self.subTest(lang=lang):
+                if lang != "C.UTF-8" and lang.replace("UTF-8", "utf8") not in locales:
+                    self.skipTest("no %s locale here" % lang)
+                self.desktop.env.update(LANG=lang, LC_ALL=lang)
+                try:
+                    setup = self.desktop.start()
+                    self.assertEqual(self.desktop.title(setup), title)
+                    self.desktop.key(setup, "Escape")  # Cancel
+                    self.assertIsNotNone(self.desktop.exit_status(timeout=10))
+                finally:
+                    self.desktop.env.update(LANG="C.UTF-8", LC_ALL="C.UTF-8")
+
     def test_a_switch_it_does_not_take_or_an_older_windows_stops_it(self):
         self.desktop.write_settings(['"Given"'], path=self.given_greeting)
         for version, args, status in (("win10", ["/S", "/AUTOSTART=yes"], 2),

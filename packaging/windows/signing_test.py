@@ -8,7 +8,7 @@ build's own program and installer are signed exactly when it was given a
 certificate.
 
 Usage: signing_test.py CMAKE OSSLSIGNCODE OPENSSL MAKENSIS NSIS_TARGET VERSION
-                       PROGRAM ICON INSTALLER BUILD_SIGNED
+                       PROGRAM ICON INSTALLER BUILD_SIGNED LANGUAGES
 """
 
 import os
@@ -26,7 +26,7 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, "app", "windows"))
 from exe_test import PortableExecutable  # noqa: E402
 
 CMAKE = OSSLSIGNCODE = OPENSSL = MAKENSIS = NSIS_TARGET = VERSION = None
-PROGRAM = ICON = INSTALLER = BUILD_SIGNED = None
+PROGRAM = ICON = INSTALLER = BUILD_SIGNED = LANGUAGES = None
 SECURITY_DIRECTORY = 4  # where a PE file's Authenticode signature is
 
 
@@ -83,7 +83,8 @@ class Signing(unittest.TestCase):
         os.chmod(tap, 0o755)
         installer = self.file(name, "installer.exe")
         self.run_logged([MAKENSIS, "-V4", "-WX", "-DVERSION=" + VERSION, "-DTARGET=" + NSIS_TARGET,
-                         "-DPROGRAM=" + program, "-DICON=" + ICON, "-DOUTFILE=" + installer, "-DSIGN=" + tap,
+                         "-DPROGRAM=" + program, "-DICON=" + ICON, "-DLANGUAGES=" + LANGUAGES,
+                         "-DOUTFILE=" + installer, "-DSIGN=" + tap,
                          os.path.join(HERE, "installer.nsi")], log)
         return [program, uninstaller, installer], "\n".join(log)
 
@@ -113,6 +114,6 @@ class Signing(unittest.TestCase):
 
 if __name__ == "__main__":
     (CMAKE, OSSLSIGNCODE, OPENSSL, MAKENSIS, NSIS_TARGET, VERSION,
-     PROGRAM, ICON, INSTALLER, signed) = sys.argv[1:11]
+     PROGRAM, ICON, INSTALLER, signed, LANGUAGES) = sys.argv[1:12]
     BUILD_SIGNED = signed not in ("", "0")
-    unittest.main(argv=sys.argv[:1] + sys.argv[11:], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[12:], verbosity=2)
