@@ -277,10 +277,12 @@ class UnderWine(unittest.TestCase):
     def test_it_speaks_the_language_of_the_users_windows(self):
         # Wine gives a program the display language LANG names, and English
         # where the C library has no such locale (the emulated 32-bit PC has
-        # no German one): there the German case skips itself.
+        # no German one): there such a case skips itself. Tarvelin has no
+        # Dutch, so its installer speaks English to a Dutch user.
         locales = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
         self.desktop.program = INSTALLER
-        for lang, title in (("C.UTF-8", "Tarvelin Setup"), ("de_DE.UTF-8", "Installation von Tarvelin")):
+        for lang, title in (("C.UTF-8", "Tarvelin Setup"), ("de_DE.UTF-8", "Installation von Tarvelin"),
+                            ("nl_NL.UTF-8", "Tarvelin Setup")):
             with self.subTest(lang=lang):
                 if lang != "C.UTF-8" and lang.replace("UTF-8", "utf8") not in locales:
                     self.skipTest("no %s locale here" % lang)
