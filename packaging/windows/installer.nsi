@@ -96,6 +96,8 @@ Page custom UsersPage UsersPageLeave
 
 LangString UsersTitle ${LANG_ENGLISH} "Choose Users"
 LangString UsersSubtitle ${LANG_ENGLISH} "Choose for whom Tarvelin is installed."
+; TRANSLATORS: the two choices of one page; & marks an access key, another
+; letter in each than in the page's Next and Back.
 LangString ForMe ${LANG_ENGLISH} "Install for &me only"
 LangString ForAll ${LANG_ENGLISH} "Install for &all users of this computer"
 LangString AutostartForMe ${LANG_ENGLISH} "Greet me when I log in"
