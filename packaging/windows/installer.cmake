@@ -14,6 +14,21 @@ endif()
 set(TARVELIN_INSTALLER ${CMAKE_BINARY_DIR}/Tarvelin-${PROJECT_VERSION}-${installer_arch}-installer.exe)
 set(installer_script ${CMAKE_CURRENT_LIST_DIR}/installer.nsi)
 
+# Its texts in every language of po/LINGUAS, from the compiled catalogues
+# (po/CMakeLists.txt), as installer.nsi includes them.
+set(installer_languages ${CMAKE_BINARY_DIR}/installer-languages.nsh)
+set(nsis_catalogues)
+foreach(language IN LISTS TARVELIN_LANGUAGES)
+    list(APPEND nsis_catalogues ${language}=${CMAKE_BINARY_DIR}/share/locale/${language}/LC_MESSAGES/tarvelin.mo)
+endforeach()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(OUTPUT ${installer_languages}
+                   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/nsis_strings.py nsh ${installer_script}
+                           ${installer_languages} ${nsis_catalogues}
+                   DEPENDS catalogues ${TARVELIN_CATALOGUES} ${installer_script}
+                           ${CMAKE_CURRENT_LIST_DIR}/nsis_strings.py
+                   COMMENT "Making the installer's texts in every language")
+
 # makensis signs the uninstaller and the installer as it writes them, with
 # the build's signing script when there is one (cmake/signing.cmake).
 set(nsis_sign)
@@ -24,15 +39,15 @@ endif()
 add_custom_command(OUTPUT ${TARVELIN_INSTALLER}
                    COMMAND ${MAKENSIS} -V2 -WX -DVERSION=${PROJECT_VERSION} -DTARGET=${nsis_target}
                            -DPROGRAM=$<TARGET_FILE:tarvelin> -DICON=$<TARGET_FILE_DIR:tarvelin>/tarvelin.ico
-                           -DOUTFILE=${TARVELIN_INSTALLER} ${nsis_sign} ${installer_script}
-                   DEPENDS tarvelin ${installer_script} ${TARVELIN_SIGN_DEPENDS}
+                           -DLANGUAGES=${installer_languages} -DOUTFILE=${TARVELIN_INSTALLER} ${nsis_sign}
+                           ${installer_script}
+                   DEPENDS tarvelin ${installer_script} ${installer_languages} ${TARVELIN_SIGN_DEPENDS}
                    COMMENT "Making the installer ${TARVELIN_INSTALLER}")
 add_custom_target(installer ALL DEPENDS ${TARVELIN_INSTALLER})
 
 if(BUILD_TESTING)
     # The installer as a file, for every build; under Wine where Wine can run
     # it (skipped otherwise), beside the program's other tests on the display.
-    find_package(Python3 REQUIRED COMPONENTS Interpreter)
     set(installer_test ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/installer_test.py
         ${TARVELIN_INSTALLER} $<TARGET_FILE:tarvelin> ${PROJECT_VERSION})
     add_test(NAME installer COMMAND ${installer_test} InstallerFile)
@@ -50,7 +65,7 @@ if(BUILD_TESTING)
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/signing_test.py ${CMAKE_COMMAND}
                      ${OSSLSIGNCODE} ${OPENSSL} ${MAKENSIS} ${nsis_target} ${PROJECT_VERSION}
                      $<TARGET_FILE:tarvelin> $<TARGET_FILE_DIR:tarvelin>/tarvelin.ico
-                     ${TARVELIN_INSTALLER} ${TARVELIN_MSI} ${build_signed})
+                     ${TARVELIN_INSTALLER} ${TARVELIN_MSI} ${build_signed} ${installer_languages})
     set_tests_properties(signing PROPERTIES LABELS windows)
     add_test(NAME e2e.wine.installer COMMAND ${installer_test} UnderWine)
     # The time-out only stops a hang: in the emulated PC that runs the 32-bit

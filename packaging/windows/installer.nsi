@@ -8,7 +8,12 @@
 ; and keeps the user's settings and the greeting for all users unless told.
 ;
 ; makensis -DVERSION=<version> -DTARGET=amd64-unicode|x86-unicode -DPROGRAM=<tarvelin.exe>
-;          -DICON=<tarvelin.ico> -DOUTFILE=<setup.exe> [-DSIGN=<script>] installer.nsi
+;          -DICON=<tarvelin.ico> -DLANGUAGES=<languages.nsh> -DOUTFILE=<setup.exe>
+;          [-DSIGN=<script>] installer.nsi
+;
+; It speaks English and the languages LANGUAGES brings (nsis_strings.py makes
+; it from the translations), and so does its uninstaller: each speaks the
+; user's Windows display language, English where it has not that one.
 ;
 ; With SIGN, the script signs the uninstaller and the installer as they are
 ; written (it is given the file's name and signs it in place).
@@ -86,8 +91,13 @@ Page custom UsersPage UsersPageLeave
 
 ; ---- What it says -------------------------------------------------------------
 
+; In English here; po/tarvelin.pot takes them to the translators (a comment
+; starting "TRANSLATORS:" with them), and LANGUAGES brings them back.
+
 LangString UsersTitle ${LANG_ENGLISH} "Choose Users"
 LangString UsersSubtitle ${LANG_ENGLISH} "Choose for whom Tarvelin is installed."
+; TRANSLATORS: the two choices of one page; & marks an access key, another
+; letter in each than in the page's Next and Back.
 LangString ForMe ${LANG_ENGLISH} "Install for &me only"
 LangString ForAll ${LANG_ENGLISH} "Install for &all users of this computer"
 LangString AutostartForMe ${LANG_ENGLISH} "Greet me when I log in"
@@ -98,11 +108,16 @@ LangString RemoveGreeting ${LANG_ENGLISH} "Also remove the greeting for all user
 LangString NeedsWindows10 ${LANG_ENGLISH} "Tarvelin needs Windows 10 or later."
 LangString NeedsAdmin ${LANG_ENGLISH} "Installing Tarvelin for all users needs administrator rights: run the installer as administrator."
 LangString UninstallNeedsAdmin ${LANG_ENGLISH} "Tarvelin is installed for all users: uninstalling it needs administrator rights."
+; TRANSLATORS: $R1 is a switch's name, such as /AUTOSTART; $R2 the value it was given.
 LangString TakesZeroOrOne ${LANG_ENGLISH} "$R1 takes 0 or 1, not $\"$R2$\"."
+; TRANSLATORS: $R2 is the value /ALLUSERS was given.
 LangString TakesNoValue ${LANG_ENGLISH} "/ALLUSERS takes no value, not $\"$R2$\"."
+; TRANSLATORS: $R2 is what /GREETING names.
 LangString NoGreetingFile ${LANG_ENGLISH} "/GREETING names no file: $\"$R2$\"."
 LangString GreetingForAllOnly ${LANG_ENGLISH} "A greeting given with /GREETING is for all users: install for all users of this computer."
+; TRANSLATORS: $Greeting is the greeting's file; $APPDATA\Tarvelin a folder.
 LangString GreetingNotCopied ${LANG_ENGLISH} "Could not copy the greeting $\"$Greeting$\" to $\"$APPDATA\Tarvelin$\"."
+!include "${LANGUAGES}"
 
 ; ---- Choices ------------------------------------------------------------------
 

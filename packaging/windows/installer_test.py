@@ -274,6 +274,53 @@ class UnderWine(unittest.TestCase):
         finally:
             self.remove_tarvelin()
 
+    def test_it_speaks_the_language_of_the_users_windows(self):
+        # Wine gives a program the display language LANG names, and English
+        # where the C library has no such locale (the emulated 32-bit PC has
+        # no German one): there such a case skips itself. Tarvelin has no
+        # Dutch, so its installer speaks English to a Dutch user. The
+        # uninstaller, after a silent install, once.
+        locales = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+        self.desktop.program = INSTALLER
+        for lang, title, uninstall_title in (
+                ("C.UTF-8", "Tarvelin Setup", None),
+                ("de_DE.UTF-8", "Installation von Tarvelin", "Deinstallation von Tarvelin"),
+                ("nl_NL.UTF-8", "Tarvelin Setup", None)):
+            with self.subTest(lang=lang):
+                if lang != "C.UTF-8" and lang.replace("UTF-8", "utf8") not in locales:
+                    self.skipTest("no %s locale here" % lang)
+                self.desktop.env.update(LANG=lang, LC_ALL=lang)
+                try:
+                    setup = self.desktop.start()
+                    self.assertEqual(self.desktop.title(setup), title)
+                    self.desktop.key(setup, "Escape")  # Cancel
+                    self.assertIsNotNone(self.desktop.exit_status(timeout=10))
+                    if uninstall_title:
+                        self.install("/S")
+                        self.assert_shows_and_cancels(uninstall_title, self.mine.uninstaller_windows_path)
+                finally:
+                    self.desktop.env.update(LANG="C.UTF-8", LC_ALL="C.UTF-8")
+                    if uninstall_title:
+                        self.remove_tarvelin()
+
+    def assert_shows_and_cancels(self, title, *command):
+        """Runs a Windows program, which may go on in another process (as the
+        uninstaller does), until a window of that title shows; then cancels
+        it and waits for the window to go."""
+        def windows():
+            found = self.desktop.xdotool("search", "--onlyvisible", "--name", title).split()
+            return [w for w in found if self.desktop.title(w) == title]
+        launcher = subprocess.Popen([harness.WINE, *command], env=self.desktop.env)
+        self.desktop.started_programs.append(launcher)
+        deadline = time.monotonic() + 30 * harness.PATIENCE
+        while not (found := windows()):
+            self.assertLess(time.monotonic(), deadline, "no window named " + title)
+            time.sleep(0.2)
+        self.desktop.key(found[0], "Escape")
+        while windows():
+            self.assertLess(time.monotonic(), deadline, "the window stays")
+            time.sleep(0.2)
+
     def test_a_switch_it_does_not_take_or_an_older_windows_stops_it(self):
         self.desktop.write_settings(['"Given"'], path=self.given_greeting)
         for version, args, status in (("win10", ["/S", "/AUTOSTART=yes"], 2),

@@ -9,7 +9,7 @@ program, installer and MSI are signed exactly when it was given a
 certificate.
 
 Usage: signing_test.py CMAKE OSSLSIGNCODE OPENSSL MAKENSIS NSIS_TARGET VERSION
-                       PROGRAM ICON INSTALLER MSI BUILD_SIGNED
+                       PROGRAM ICON INSTALLER MSI BUILD_SIGNED LANGUAGES
 """
 
 import os
@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, "app", "windows"))
 from exe_test import PortableExecutable  # noqa: E402
 
 CMAKE = OSSLSIGNCODE = OPENSSL = MAKENSIS = NSIS_TARGET = VERSION = None
-PROGRAM = ICON = INSTALLER = MSI = BUILD_SIGNED = None
+PROGRAM = ICON = INSTALLER = MSI = BUILD_SIGNED = LANGUAGES = None
 SECURITY_DIRECTORY = 4  # where a PE file's Authenticode signature is
 
 
@@ -90,7 +90,8 @@ class Signing(unittest.TestCase):
         os.chmod(tap, 0o755)
         installer = self.file(name, "installer.exe")
         self.run_logged([MAKENSIS, "-V4", "-WX", "-DVERSION=" + VERSION, "-DTARGET=" + NSIS_TARGET,
-                         "-DPROGRAM=" + program, "-DICON=" + ICON, "-DOUTFILE=" + installer, "-DSIGN=" + tap,
+                         "-DPROGRAM=" + program, "-DICON=" + ICON, "-DLANGUAGES=" + LANGUAGES,
+                         "-DOUTFILE=" + installer, "-DSIGN=" + tap,
                          os.path.join(HERE, "installer.nsi")], log)
         msi = self.file(name, "tarvelin.msi")
         if signed(MSI):
@@ -126,6 +127,6 @@ class Signing(unittest.TestCase):
 
 if __name__ == "__main__":
     (CMAKE, OSSLSIGNCODE, OPENSSL, MAKENSIS, NSIS_TARGET, VERSION,
-     PROGRAM, ICON, INSTALLER, MSI, build_signed) = sys.argv[1:12]
+     PROGRAM, ICON, INSTALLER, MSI, build_signed, LANGUAGES) = sys.argv[1:13]
     BUILD_SIGNED = build_signed not in ("", "0")
-    unittest.main(argv=sys.argv[:1] + sys.argv[12:], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[13:], verbosity=2)
