@@ -6,6 +6,7 @@
 #include "app/qt_start.h"
 #include "forms/welcome_window.h"
 #include "i18n/start.h"
+#include "i18n/translate.h"
 
 #include <cstdio>
 #include <string>
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     int qtArgumentCount = static_cast<int>(qtArguments.size());
     qtArguments.push_back(nullptr);
     const auto tk = app::startQtToolkit(qtArgumentCount, qtArguments.data());
+    tk->setRightToLeft(i18n::rightToLeft());
     forms::WelcomeWindow welcome(*tk, settings::settingsPaths(), greeting.oneOff);
     welcome.show();
     return app::exitStatus(tk->run(), welcome);

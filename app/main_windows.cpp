@@ -6,6 +6,7 @@
 #include "app/windows_arguments.h"
 #include "forms/welcome_window.h"
 #include "i18n/start.h"
+#include "i18n/translate.h"
 #include "platform/windows_text.h"
 #include "toolkit/win32/win32_toolkit.h"
 
@@ -78,6 +79,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
         return answer->status;
     }
     toolkit::win32::Win32Toolkit tk(instance);
+    tk.setRightToLeft(i18n::rightToLeft());
     forms::WelcomeWindow welcome(tk, settings::settingsPaths(),
                                  std::get<app::Greeting>(request).oneOff);
     welcome.show();

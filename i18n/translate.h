@@ -19,6 +19,10 @@ const char* translate(const char* english);
 // "pt_BR"); empty while the texts are English.
 std::string language();
 
+// Whether the user's language is written from right to left, as its catalogue
+// says; false while the texts are English.
+bool rightToLeft();
+
 // The pattern with each %s replaced by the next argument, or each %1$s,
 // %2$s... by that argument (a translation may reorder them), and %% by %.
 std::string format(std::string_view pattern, std::initializer_list<std::string_view> arguments);

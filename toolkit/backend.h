@@ -15,10 +15,21 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace toolkit {
+
+// Whether a text reads from right to left: as its first letter written in a
+// direction does (Unicode's strong characters), or as the windows do when it
+// has none.
+bool readsRightToLeft(std::string_view text, bool windowsRightToLeft);
+
+// Where a control designed at `place` stands in a client area `clientWidth`
+// wide, measured from the left: mirrored when the window reads from right to
+// left.
+Place seenPlace(const Place& place, Twips clientWidth, bool rightToLeft);
 
 // A label's font and text colour as set; fontChanged() and colorChanged()
 // show them.

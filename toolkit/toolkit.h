@@ -293,6 +293,20 @@ class Toolkit {
 
     // The user's decimal separator, for numbers typed by the user.
     virtual std::string decimalSeparator() const = 0;
+
+    // ---- Direction ----------------------------------------------------------
+    // Told before the first window is made that the user's language is written
+    // from right to left, every window mirrors: its menu bar starts from the
+    // right, and each control and label stands mirrored in the client area,
+    // measured from its right edge (designed at `left` with `width` in a
+    // client area W wide, it stands at W - left - width from the left); the
+    // windows' twips stay as designed. Prompt boxes, message boxes and the
+    // font chooser mirror too.
+    // In any direction a label's text reads in its own: that of its first
+    // letter written in a direction (Unicode's bidirectional rule), or the
+    // windows' direction when it has none. A label's Left alignment is the side
+    // its text starts from, Right the other side; Center stays centred.
+    virtual void setRightToLeft(bool on) = 0;
 };
 
 } // namespace toolkit

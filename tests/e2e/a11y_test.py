@@ -103,9 +103,14 @@ def text_of(accessible):
 
 
 class A11yTest(E2ETest):
+    # The user's language: the locale's variables, over the harness's.
+    locale = {}
+
     def setUp(self):
         super().setUp()
         self.s.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.s.env.pop("LANGUAGE", None)
+        self.s.env.update(self.locale)
         self.s.start()
         self.app = wait_for("application on the accessibility bus", self._app)
 
@@ -210,6 +215,33 @@ class SettingsDialog(A11yTest):
         self.assertEqual(p.description, prompt)
         self.assertNamed(p, [("password text", prompt), ("label", prompt),
                              ("push button", "OK"), ("push button", "Cancel")])
+
+
+class RightToLeft(A11yTest):
+    locale = {"LANG": "ar_EG.UTF-8", "LC_ALL": "ar_EG.UTF-8"}
+
+    def test_welcome_window_mirrors_its_menu_bar_and_ok(self):
+        """In Arabic the menu bar starts from the right, and OK (designed at
+        2160 twips from the left, 1335 wide, in a client area 5565 wide) stands
+        5565 - 2160 - 1335 twips from the left."""
+        w = wait_for("the welcome window", lambda: next(
+            (x for x in self.app if x is not None and role(x) == "frame" and showing(x)), None))
+        left, _, width, _ = w.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        menu = [a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                for a in descendants(w) if role(a) == "menu item"]
+        self.assertEqual(len(menu), 2)
+        settings, about = menu
+        self.assertGreater(settings[0], about[0], "Settings, the first, right of About")
+        self.assertGreater(settings[0] + settings[2], left + width * 3 // 4)
+
+        buttons = [a for a in descendants(w) if role(a) == "push button"]
+        self.assertEqual(len(buttons), 1)
+        x, _, button_width, _ = buttons[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pixels_per_twip = width / 5565
+        self.assertAlmostEqual(x - left, (5565 - 2160 - 1335) * pixels_per_twip, delta=2)
+        self.assertAlmostEqual(button_width, 1335 * pixels_per_twip, delta=2)
+        act(buttons[0], "Press")
+        self.assertEndsWithin(10)
 
 
 class AboutBox(A11yTest):

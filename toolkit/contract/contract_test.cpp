@@ -1,12 +1,15 @@
 // What toolkit.h promises, checked the same way on every backend: text comes
 // back exactly as it went in, the user's typing changes only what was typed,
 // option buttons are exclusive, refused values are refused, a failing handler
-// ends the program as failed after its message, and timers are never early.
+// ends the program as failed after its message, timers are never early, and
+// windows mirror in a right-to-left language while labels read in their own
+// texts' direction.
 #include "toolkit/contract/driver.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -187,6 +190,109 @@ TEST_F(Contract, LabelTakesFontSizesAboveZeroUpTo2048AndRefusesTheRest) {
         EXPECT_THROW(window->addLabel({.caption = "Bad", .font = bad}), Failure) << size;
     }
 }
+
+// ---- Direction ----------------------------------------------------------------------
+
+// A window, told or not that the language reads from right to left.
+class Direction : public ::testing::TestWithParam<bool> {
+  protected:
+    std::unique_ptr<contract::Driver> driver = contract::makeDriver();
+    Toolkit& tk = driver->toolkit();
+    bool rightToLeft = (tk.setRightToLeft(GetParam()), GetParam());
+    std::unique_ptr<Window> window = tk.createWindow({"Direction", 4800, 3600});
+};
+
+constexpr Twips pixel = 30; // a pixel, and rounding, at any usual resolution
+
+void expectNear(const std::optional<Place>& seen, const Place& expected, const char* what) {
+    ASSERT_TRUE(seen.has_value()) << what;
+    EXPECT_NEAR(seen->left, expected.left, pixel) << what;
+    EXPECT_NEAR(seen->top, expected.top, pixel) << what;
+    EXPECT_NEAR(seen->width, expected.width, pixel) << what;
+    EXPECT_NEAR(seen->height, expected.height, pixel) << what;
+}
+
+// In a right-to-left window a control designed at `left` stands at
+// 4800 - left - width from the left of the client area, as seen.
+TEST_P(Direction, ControlsStandMirroredFromTheRightEdgeInRightToLeftWindows) {
+    const Place label{240, 120, 2400, 600};
+    const Place button{600, 960, 1200, 375};
+    const Place box{1800, 1560, 2880, 300};
+    const Place check{0, 2040, 1500, 300};
+    const Place option{3000, 2520, 1800, 300};
+    const auto shown = [this](const Place& at) {
+        return rightToLeft ? Place{4800 - at.left - at.width, at.top, at.width, at.height} : at;
+    };
+    window->show();
+    expectNear(driver->seen(*window, window->addLabel({.caption = "Label", .place = label})),
+               shown(label), "label");
+    expectNear(driver->seen(*window, window->addCommandButton({.caption = "OK", .place = button})),
+               shown(button), "button");
+    expectNear(driver->seen(*window, window->addTextBox({.place = box})), shown(box), "text box");
+    expectNear(driver->seen(*window, window->addCheckBox({.caption = "Check", .place = check})),
+               shown(check), "check box");
+    expectNear(
+        driver->seen(*window, window->addOptionButton({.caption = "Option", .place = option})),
+        shown(option), "option button");
+}
+
+TEST_P(Direction, MenuBarStartsFromTheWindowsStartingSide) {
+    window->addMenuCommand("First");
+    window->addMenuCommand("Second");
+    window->show();
+    const auto one = driver->seenMenuCommand(*window, 0);
+    const auto two = driver->seenMenuCommand(*window, 1);
+    if (!one || !two) {
+        GTEST_SKIP() << "this backend's menu bar has no places";
+    }
+    if (rightToLeft) {
+        EXPECT_GT(one->left, two->left);
+        EXPECT_GT(one->left + one->width, 4800 - 600) << "first at the right edge";
+    } else {
+        EXPECT_LT(one->left, two->left);
+        EXPECT_LT(one->left, 600) << "first at the left edge";
+    }
+}
+
+// A label reads in its text's own direction, whatever the windows'; text
+// with no letter of a direction reads as the windows do. Left alignment is
+// the side it starts from.
+TEST_P(Direction, LabelsReadInTheirTextsDirectionAndAlignFromItsStart) {
+    const std::string english = "Hello, world!";
+    const std::string arabic = "\u0645\u0631\u062D\u0628\u0627 abc";
+    const std::string neutral = "12:30 \U0001F600";
+    const struct {
+        std::string caption;
+        Alignment alignment;
+        bool readsRightToLeft;
+        Alignment seen;
+    } cases[] = {
+        {english, Alignment::Left, false, Alignment::Left},
+        {english, Alignment::Right, false, Alignment::Right},
+        {english, Alignment::Center, false, Alignment::Center},
+        {arabic, Alignment::Left, true, Alignment::Right},
+        {arabic, Alignment::Right, true, Alignment::Left},
+        {arabic, Alignment::Center, true, Alignment::Center},
+        {"(\u05E9\u05DC\u05D5\u05DD) abc", Alignment::Left, true, Alignment::Right},
+        {neutral, Alignment::Left, rightToLeft, rightToLeft ? Alignment::Right : Alignment::Left},
+    };
+    window->show();
+    for (const auto& c : cases) {
+        auto& designed = window->addLabel({.caption = c.caption, .alignment = c.alignment});
+        EXPECT_EQ(driver->readsRightToLeft(designed), c.readsRightToLeft) << c.caption;
+        EXPECT_EQ(driver->seenAlignment(designed), c.seen) << c.caption;
+        // A caption set later takes its own direction too.
+        auto& set = window->addLabel(
+            {.caption = c.readsRightToLeft ? english : arabic, .alignment = c.alignment});
+        set.setCaption(c.caption);
+        EXPECT_EQ(driver->readsRightToLeft(set), c.readsRightToLeft) << "set: " << c.caption;
+        EXPECT_EQ(driver->seenAlignment(set), c.seen) << "set: " << c.caption;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Direction, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "RightToLeft" : "LeftToRight";
+});
 
 // ---- Failures and the end -------------------------------------------------------------
 

@@ -34,6 +34,18 @@ class Driver {
     virtual std::vector<std::string> boxesShown() const = 0;
     // Whether time passes as on a real screen (the fake's does not).
     virtual bool realTime() const { return true; }
+
+    // What the user sees: where a label or control stands, in twips from the
+    // top left of its window's client area, within a pixel; where the n-th
+    // command added to the menu bar stands across it (its left and width
+    // count), or none where the backend cannot tell it (the fake, Win32).
+    virtual std::optional<Place> seen(Window& window, Label& label) = 0;
+    virtual std::optional<Place> seen(Window& window, Control& control) = 0;
+    virtual std::optional<Place> seenMenuCommand(Window& window, std::size_t n) = 0;
+    // The side a label's text is aligned to on the screen (Left, Right or
+    // Center), and whether it reads from right to left.
+    virtual Alignment seenAlignment(Label& label) = 0;
+    virtual bool readsRightToLeft(Label& label) = 0;
 };
 
 // A driver with a toolkit of its own, a `Tk`, whose run() runs the event

@@ -16,6 +16,17 @@ class FakeDriver final : public DriverFor<fake::FakeToolkit> {
     }
     std::vector<std::string> boxesShown() const override { return tk_.messages; }
     bool realTime() const override { return false; }
+    std::optional<Place> seen(Window& /*window*/, Label& label) override {
+        return fake::FakeToolkit::placeSeen(label);
+    }
+    std::optional<Place> seen(Window& /*window*/, Control& control) override {
+        return fake::FakeToolkit::placeSeen(control);
+    }
+    std::optional<Place> seenMenuCommand(Window& /*window*/, std::size_t /*n*/) override {
+        return std::nullopt; // a menu bar with no places
+    }
+    Alignment seenAlignment(Label& label) override { return tk_.alignmentSeen(label); }
+    bool readsRightToLeft(Label& label) override { return tk_.readsRightToLeft(label); }
 };
 
 } // namespace

@@ -37,15 +37,21 @@ namespace {
 
 class FakeWindow;
 
-class FakeLabel : public LabelBase {
+// Where a label or control stands, as seen in its window.
+struct Seen {
+    Place place;
+};
+
+class FakeLabel : public LabelBase, public Seen {
   public:
-    explicit FakeLabel(const LabelDesign& d) : caption_(d.caption) {
+    explicit FakeLabel(const LabelDesign& d) : alignment(d.alignment), caption_(d.caption) {
         font_ = d.font.value_or(Font{"Sans Serif", 8.25F});
         requireFontSize(font_.size);
         color_ = d.foreColor;
     }
     std::string caption() const override { return caption_; }
     void setCaption(const std::string& text) override { caption_ = text; }
+    const Alignment alignment;
 
   private:
     void fontChanged() override {}
@@ -53,7 +59,7 @@ class FakeLabel : public LabelBase {
     std::string caption_;
 };
 
-template <class Base> class FakeControl : public Base {
+template <class Base> class FakeControl : public Base, public Seen {
   public:
     explicit FakeControl(FakeWindow& window) : window_(window) {}
     bool enabled() const override { return enabled_; }
@@ -149,7 +155,7 @@ class FakeWindow : public Window, public Form {
     FakeWindow(FakeToolkit& tk, FakeToolkit::Running& running, const WindowDesign& d,
                std::function<void(FakeWindow&)> gone)
         : escapeCloses(d.escapeCloses), tk_(tk), running_(running), caption_(d.caption),
-          gone_(std::move(gone)) {
+          width_(d.clientWidth), gone_(std::move(gone)) {
         running_.formMade(*this);
     }
     ~FakeWindow() override {
@@ -172,15 +178,17 @@ class FakeWindow : public Window, public Form {
     void onFrameClose(Handler handler) override { frameClose = std::move(handler); }
 
     Label& addLabel(const LabelDesign& d) override {
-        return *labels.emplace_back(&own<FakeLabel>(d));
+        auto& label = own<FakeLabel>(d);
+        label.place = seenPlace(d.place, width_, tk_.rightToLeft());
+        return *labels.emplace_back(&label);
     }
     TextBox& addTextBox(const TextBoxDesign& d) override {
-        auto& box = control<FakeTextBox>(d.tabIndex, *this, d);
+        auto& box = control<FakeTextBox>(d.place, d.tabIndex, *this, d);
         textBoxes.push_back({"", d.accessibleName, &box});
         return box;
     }
     CommandButton& addCommandButton(const ButtonDesign& d) override {
-        auto& button = control<FakeCommandButton>(d.tabIndex, *this);
+        auto& button = control<FakeCommandButton>(d.place, d.tabIndex, *this);
         if (d.isCancel) {
             cancelButton = &button;
         }
@@ -188,12 +196,12 @@ class FakeWindow : public Window, public Form {
         return button;
     }
     OptionButton& addOptionButton(const OptionDesign& d) override {
-        auto& option = control<FakeOptionButton>(d.tabIndex, *this, options_, d.value);
+        auto& option = control<FakeOptionButton>(d.place, d.tabIndex, *this, options_, d.value);
         options.push_back({d.caption, d.accessibleName, &option});
         return option;
     }
     CheckBox& addCheckBox(const CheckDesign& d) override {
-        auto& box = control<FakeCheckBox>(d.tabIndex, *this, d.value);
+        auto& box = control<FakeCheckBox>(d.place, d.tabIndex, *this, d.value);
         checkBoxes.push_back({d.caption, "", &box});
         return box;
     }
@@ -237,8 +245,9 @@ class FakeWindow : public Window, public Form {
         controls_.push_back(made);
         return *made;
     }
-    template <class T, class... Args> T& control(int tabIndex, Args&&... args) {
+    template <class T, class... Args> T& control(const Place& at, int tabIndex, Args&&... args) {
         T& made = own<T>(std::forward<Args>(args)...);
+        made.place = seenPlace(at, width_, tk_.rightToLeft());
         focus_.add(&made, tabIndex);
         return made;
     }
@@ -246,6 +255,7 @@ class FakeWindow : public Window, public Form {
     FakeToolkit& tk_;
     FakeToolkit::Running& running_;
     std::string caption_;
+    Twips width_;
     std::function<void(FakeWindow&)> gone_;
     bool visible_ = false;
     Focus<const Control*> focus_;
@@ -464,6 +474,26 @@ Timer& FakeToolkit::timer(Window& window, std::size_t index) const {
         throw std::logic_error("the window has no such timer");
     }
     return *timers[index];
+}
+
+Place FakeToolkit::placeSeen(const Label& label) {
+    return dynamic_cast<const Seen&>(label).place;
+}
+
+Place FakeToolkit::placeSeen(const Control& control) {
+    return dynamic_cast<const Seen&>(control).place;
+}
+
+bool FakeToolkit::readsRightToLeft(const Label& label) const {
+    return toolkit::readsRightToLeft(label.caption(), rightToLeft_);
+}
+
+Alignment FakeToolkit::alignmentSeen(const Label& label) const {
+    const Alignment designed = dynamic_cast<const FakeLabel&>(label).alignment;
+    if (designed == Alignment::Center || !readsRightToLeft(label)) {
+        return designed;
+    }
+    return designed == Alignment::Left ? Alignment::Right : Alignment::Left;
 }
 
 void FakeToolkit::closeByFrame(Window& window) {

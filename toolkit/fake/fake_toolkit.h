@@ -40,6 +40,8 @@ class FakeToolkit : public Toolkit {
     bool ended() const override;
     void later(Handler handler) override;
     std::string decimalSeparator() const override { return separator; }
+    void setRightToLeft(bool on) override { rightToLeft_ = on; }
+    bool rightToLeft() const { return rightToLeft_; }
 
     // The user's actions. Each runs the control's handler as the real
     // toolkit would, then whatever it deferred with later(). A fault of the
@@ -76,6 +78,14 @@ class FakeToolkit : public Toolkit {
     Label& label(Window& window, std::size_t index = 0) const;
     Timer& timer(Window& window, std::size_t index = 0) const;
 
+    // What the user would see: where a label or control stands in its window
+    // (mirrored in a right-to-left one), and a label's reading direction and
+    // the side its text is aligned to.
+    static Place placeSeen(const Label& label);
+    static Place placeSeen(const Control& control);
+    bool readsRightToLeft(const Label& label) const;
+    Alignment alignmentSeen(const Label& label) const;
+
     // Answers the test queues; a prompt or chooser with none left fails the test.
     std::deque<std::string> inputAnswers;
     std::deque<bool> yesNoAnswers; // true: Yes
@@ -111,6 +121,7 @@ class FakeToolkit : public Toolkit {
     std::unique_ptr<Running> running_;
     std::vector<Window*> windows_; // loaded, in the order made
     std::exception_ptr testFault_;
+    bool rightToLeft_ = false;
 };
 
 } // namespace toolkit::fake

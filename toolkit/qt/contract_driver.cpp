@@ -6,9 +6,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -45,8 +48,40 @@ class QtDriver final : public DriverFor<qt::QtToolkit> {
     }
     std::vector<std::string> boxesShown() const override { return boxes_; }
 
+    std::optional<Place> seen(Window& /*window*/, Label& label) override {
+        return twips(qt::widgetOf(label)->geometry());
+    }
+    std::optional<Place> seen(Window& /*window*/, Control& control) override {
+        return twips(qt::widgetOf(control)->geometry());
+    }
+    std::optional<Place> seenMenuCommand(Window& window, std::size_t n) override {
+        auto* bar = qt::widgetOf(window)->findChild<QMenuBar*>();
+        const QList<QAction*> actions = bar->actions();
+        return twips(bar->actionGeometry(actions.at(static_cast<qsizetype>(n))));
+    }
+    Alignment seenAlignment(Label& label) override {
+        const auto* widget = static_cast<QLabel*>(qt::widgetOf(label));
+        const Qt::Alignment seen =
+            QStyle::visualAlignment(widget->layoutDirection(), widget->alignment());
+        return (seen & Qt::AlignHCenter) != 0 ? Alignment::Center
+               : (seen & Qt::AlignRight) != 0 ? Alignment::Right
+                                              : Alignment::Left;
+    }
+    bool readsRightToLeft(Label& label) override {
+        return qt::widgetOf(label)->layoutDirection() == Qt::RightToLeft;
+    }
+
   private:
     static constexpr int notEnded = -1;
+
+    // Pixels, relative to the client area, back to twips.
+    static Place twips(const QRect& pixels) {
+        const auto back = [](int pixel, int perInch) { return pixel * twipsPerInch / perInch; };
+        const int x = qt::twipsToPixelsX(twipsPerInch);
+        const int y = qt::twipsToPixelsY(twipsPerInch);
+        return {back(pixels.x(), x), back(pixels.y(), y), back(pixels.width(), x),
+                back(pixels.height(), y)};
+    }
 
     void limitLoop(std::chrono::milliseconds limit) override { timeUp_.start(limit); }
     void unlimitLoop() override { timeUp_.stop(); }

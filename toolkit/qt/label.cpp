@@ -4,6 +4,7 @@
 #include "toolkit/qt/window.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 
 namespace toolkit::qt {
@@ -16,7 +17,7 @@ class LabelImpl final : public LabelBase, public Native, public Part {
         : label_(new QLabel(parent)), caption_(design.caption) {
         label_->setTextFormat(Qt::PlainText);
         label_->setWordWrap(true);
-        label_->setText(qstr(caption_));
+        setText(caption_);
         switch (design.alignment) {
         case Alignment::Right:
             label_->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -50,10 +51,19 @@ class LabelImpl final : public LabelBase, public Native, public Part {
     std::string caption() const override { return caption_; }
     void setCaption(const std::string& text) override {
         caption_ = text;
-        label_->setText(qstr(text));
+        setText(text);
     }
 
   private:
+    // The label reads in its text's direction, and its alignment follows it:
+    // Left is the side the text starts from.
+    void setText(const std::string& text) {
+        label_->setLayoutDirection(readsRightToLeft(text, QGuiApplication::isRightToLeft())
+                                       ? Qt::RightToLeft
+                                       : Qt::LeftToRight);
+        label_->setText(qstr(text));
+    }
+
     void fontChanged() override { label_->setFont(toQFont(font_, QApplication::font(label_))); }
     void colorChanged() override {
         QPalette palette = label_->palette();

@@ -88,6 +88,9 @@ QtToolkit::QtToolkit(int& argc, char** argv) : core_(std::make_shared<Core>()) {
     core_->ownedApp = std::make_unique<QApplication>(argc, argv);
     QGuiApplication::setDesktopFileName("tarvelin");
     setUpApplication();
+    // The windows' direction is Tarvelin's to tell, never Qt's translations'.
+    reversed_ = QGuiApplication::isRightToLeft();
+    setRightToLeft(false);
     translateQtTexts(*core_->ownedApp);
 }
 
@@ -96,6 +99,7 @@ QtToolkit::QtToolkit() : core_(std::make_shared<Core>()) {
         throw Failure("QtToolkit() needs a QApplication");
     }
     setUpApplication();
+    setRightToLeft(false);
 }
 
 QtToolkit::~QtToolkit() = default;
@@ -143,6 +147,10 @@ void QtToolkit::end() {
 
 void QtToolkit::later(Handler handler) {
     core_->later(std::move(handler));
+}
+
+void QtToolkit::setRightToLeft(bool on) {
+    QGuiApplication::setLayoutDirection(on || reversed_ ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
 std::string QtToolkit::decimalSeparator() const {

@@ -53,11 +53,15 @@ class QtToolkit : public Toolkit {
     bool ended() const override;
     void later(Handler handler) override;
     std::string decimalSeparator() const override;
+    // Mirrors the windows, or not; started with Qt's -reverse they mirror
+    // either way.
+    void setRightToLeft(bool on) override;
 
     struct Core;
 
   private:
     std::shared_ptr<Core> core_;
+    bool reversed_ = false;
 };
 
 } // namespace toolkit::qt

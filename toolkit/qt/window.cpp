@@ -241,9 +241,15 @@ void WindowImpl::stopTimers() {
     }
 }
 
+// Qt leaves a widget's own place as given in a right-to-left window: it is
+// mirrored here, from the client area's right edge.
 void WindowImpl::place(QWidget* widget, const Place& place) {
-    widget->setGeometry(twipsToPixelsX(place.left), twipsToPixelsY(place.top),
-                        twipsToPixelsX(place.width), twipsToPixelsY(place.height));
+    const int width = twipsToPixelsX(place.width);
+    int left = twipsToPixelsX(place.left);
+    if (form_->isRightToLeft()) {
+        left = twipsToPixelsX(clientWidth_) - left - width;
+    }
+    widget->setGeometry(left, twipsToPixelsY(place.top), width, twipsToPixelsY(place.height));
 }
 
 // The client area in pixels, under the menu bar when there is one.

@@ -4,6 +4,8 @@
 #include "toolkit/contract/driver.h"
 #include "toolkit/win32/window.h"
 
+#include <algorithm>
+
 namespace toolkit::contract {
 
 namespace {
@@ -38,8 +40,59 @@ class Win32Driver final : public DriverFor<win32::Win32Toolkit> {
     }
     std::vector<std::string> boxesShown() const override { return boxes_; }
 
+    std::optional<Place> seen(Window& window, Label& label) override {
+        return seenOf(window, dynamic_cast<win32::Child&>(label).hwnd());
+    }
+    std::optional<Place> seen(Window& window, Control& control) override {
+        return seenOf(window, dynamic_cast<win32::Child&>(control).hwnd());
+    }
+    // The menu bar mirrors with its window (WS_EX_LAYOUTRTL), but
+    // GetMenuItemRect gives a mirrored bar's commands from the left as if it
+    // were not mirrored (under Wine): it tells nothing of where they show.
+    std::optional<Place> seenMenuCommand(Window& /*window*/, std::size_t /*n*/) override {
+        return std::nullopt;
+    }
+    // SS_LEFT is the side a label's text starts from: the right in a label
+    // laid out from the right.
+    Alignment seenAlignment(Label& label) override {
+        HWND hwnd = dynamic_cast<win32::Child&>(label).hwnd();
+        const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)) & SS_TYPEMASK;
+        const bool mirrored = (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+        if (style == SS_CENTER) {
+            return Alignment::Center;
+        }
+        return (style == SS_RIGHT) != mirrored ? Alignment::Right : Alignment::Left;
+    }
+    bool readsRightToLeft(Label& label) override {
+        HWND hwnd = dynamic_cast<win32::Child&>(label).hwnd();
+        return (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0;
+    }
+
   private:
     static constexpr int notEnded = -1;
+
+    static std::optional<Place> seenOf(Window& window, HWND control) {
+        RECT onScreen{};
+        GetWindowRect(control, &onScreen);
+        return fromClientLeft(window, onScreen);
+    }
+
+    // A rectangle on the screen, from the top left of the window's client area
+    // as seen (a mirrored window's client origin is at its right), in twips.
+    static Place fromClientLeft(Window& window, const RECT& onScreen) {
+        auto& form = dynamic_cast<win32::WindowImpl&>(window);
+        RECT client{};
+        GetClientRect(form.hwnd(), &client);
+        POINT corners[2] = {{0, 0}, {client.right, client.bottom}};
+        MapWindowPoints(form.hwnd(), HWND_DESKTOP, corners, 2);
+        const LONG left = std::min(corners[0].x, corners[1].x);
+        const LONG top = std::min(corners[0].y, corners[1].y);
+        const auto twips = [&form](LONG pixels) {
+            return static_cast<Twips>(pixels * twipsPerInch / static_cast<LONG>(form.dpi()));
+        };
+        return {twips(onScreen.left - left), twips(onScreen.top - top),
+                twips(onScreen.right - onScreen.left), twips(onScreen.bottom - onScreen.top)};
+    }
     static constexpr int messageTextId = 0xFFFF; // the text of a message box
 
     void limitLoop(std::chrono::milliseconds limit) override {

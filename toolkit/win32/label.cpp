@@ -67,6 +67,7 @@ class LabelImpl final : public LabelBase, public Child {
         : Child(window, WC_STATICW, design.caption, alignmentStyle(design.alignment) | SS_NOPREFIX,
                 0, design.place),
           caption_(design.caption), own_(design.font.has_value()) {
+        readIn(caption_);
         color_ = design.foreColor;
         if (own_) {
             requireFontSize(design.font->size);
@@ -84,6 +85,7 @@ class LabelImpl final : public LabelBase, public Child {
     std::string caption() const override { return caption_; }
     void setCaption(const std::string& text) override {
         caption_ = text;
+        readIn(text);
         SetWindowTextW(hwnd_, toUtf16(text).c_str());
         if (own_) {
             applyFont(nullptr);
@@ -110,6 +112,20 @@ class LabelImpl final : public LabelBase, public Child {
     }
 
   private:
+    // The label reads in its text's direction, laid out from its start: SS_LEFT
+    // is the side the text starts from. Its place is its window's, mirrored or
+    // not.
+    void readIn(const std::string& text) {
+        const bool fromRight = readsRightToLeft(text, window_.core().rightToLeft);
+        const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
+        const DWORD direction = WS_EX_LAYOUTRTL | WS_EX_RTLREADING;
+        const DWORD wanted = fromRight ? exStyle | direction : exStyle & ~direction;
+        if (wanted != exStyle) {
+            SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, static_cast<LONG_PTR>(wanted));
+            InvalidateRect(hwnd_, nullptr, TRUE);
+        }
+    }
+
     HFONT createFont(LONG height) const {
         LOGFONTW lf{};
         lf.lfHeight = height;

@@ -33,7 +33,7 @@ LRESULT CALLBACK messengerProcedure(HWND hwnd, UINT message, WPARAM wParam, LPAR
 void Core::showFailure(const std::string& message) {
     const BoxOnMainMonitor centred(*this);
     MessageBoxW(dialogOwner(), toUtf16(message).c_str(), toUtf16(appTitle).c_str(),
-                MB_OK | MB_ICONERROR);
+                MB_OK | MB_ICONERROR | boxDirection());
 }
 
 // The dialog manager gives every form the keyboard of a dialog box: Tab and
@@ -109,6 +109,7 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance) : core_(std::make_shared<Core>())
 }
 
 Win32Toolkit::~Win32Toolkit() {
+    setRightToLeft(false);
     SetWindowLongPtrW(core_->messenger, GWLP_USERDATA, 0);
     DestroyWindow(core_->messenger);
 }
@@ -127,7 +128,8 @@ void Win32Toolkit::msgBox(const std::string& text, MsgIcon icon) {
     }
     const BoxOnMainMonitor centred(*core_);
     MessageBoxW(core_->dialogOwner(), toUtf16(text).c_str(), toUtf16(appTitle).c_str(),
-                MB_OK | (icon == MsgIcon::Exclamation ? MB_ICONWARNING : 0));
+                MB_OK | (icon == MsgIcon::Exclamation ? MB_ICONWARNING : 0) |
+                    core_->boxDirection());
 }
 
 bool Win32Toolkit::yesNoBox(const std::string& question) {
@@ -137,7 +139,7 @@ bool Win32Toolkit::yesNoBox(const std::string& question) {
     const BoxOnMainMonitor centred(*core_);
     const int answer =
         MessageBoxW(core_->dialogOwner(), toUtf16(question).c_str(), toUtf16(appTitle).c_str(),
-                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | core_->boxDirection());
     return answer == IDYES && !core_->ended();
 }
 
@@ -153,6 +155,11 @@ bool Win32Toolkit::ended() const {
 
 void Win32Toolkit::later(Handler handler) {
     core_->later(std::move(handler));
+}
+
+void Win32Toolkit::setRightToLeft(bool on) {
+    core_->rightToLeft = on;
+    SetProcessDefaultLayout(on ? LAYOUT_RTL : 0);
 }
 
 std::string Win32Toolkit::decimalSeparator() const {

@@ -35,6 +35,9 @@ class Win32Toolkit : public Toolkit {
     bool ended() const override;
     void later(Handler handler) override;
     std::string decimalSeparator() const override;
+    // Mirrors the program's windows and, through the process's default
+    // layout, the system's boxes and font chooser (until the toolkit goes).
+    void setRightToLeft(bool on) override;
 
     struct Core;
 

@@ -175,8 +175,9 @@ WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
         RegisterClassExW(&cls);
         return std::pair{design.icon, dpi};
     }();
-    CreateWindowExW(WS_EX_CONTROLPARENT, formClass, toUtf16(caption_).c_str(), formStyle,
-                    CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, core_->instance, this);
+    CreateWindowExW(WS_EX_CONTROLPARENT | (core_->rightToLeft ? WS_EX_LAYOUTRTL : 0), formClass,
+                    toUtf16(caption_).c_str(), formStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
+                    nullptr, nullptr, core_->instance, this);
     if (hwnd_ == nullptr) {
         throw Failure("Could not create a window: " + platform::systemMessage(GetLastError()));
     }

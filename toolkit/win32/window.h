@@ -44,6 +44,12 @@ struct Win32Toolkit::Core : Running {
     HWND mainWindow = nullptr; // the first window made, while it lasts
     void runNext();
 
+    // Right to left: every window mirrored (WS_EX_LAYOUTRTL, which mirrors
+    // its children's coordinates and the menu bar), message boxes reading
+    // from the right.
+    bool rightToLeft = false;
+    UINT boxDirection() const { return rightToLeft ? MB_RTLREADING | MB_RIGHT : 0; }
+
   protected:
     void showFailure(const std::string& message) override;
     int loop() override;
