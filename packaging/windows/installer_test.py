@@ -247,16 +247,18 @@ class UnderWine(unittest.TestCase):
                     self.remove_tarvelin()
 
     def test_an_administrator_chooses_all_users_on_its_first_page(self):
-        # By keyboard alone: the choice, Next, Install, and Finish, which
-        # starts Tarvelin.
+        # By keyboard alone: the choice, then Enter for Next, Install and
+        # Finish, which starts Tarvelin. Enter goes on until the installer
+        # ends: on a slow machine a page may not take a key pressed while it
+        # is still being made.
         try:
             self.desktop.program = INSTALLER
             setup = self.desktop.start()
-            self.desktop.key(setup, "alt+a", "Return", "Return")
+            self.desktop.key(setup, "alt+a")
             deadline = time.monotonic() + 60 * harness.PATIENCE
-            while self.desktop.running():  # Finish once the files are in
+            while self.desktop.running():
                 self.assertLess(time.monotonic(), deadline, "the installer does not finish")
-                self.desktop.key(setup, "alt+f")
+                self.desktop.key(setup, "Return")
                 time.sleep(1)
             self.assertEqual(self.desktop.exit_status(timeout=10), 0)
             self.assert_installed(self.everyones, greets_at_login=True)
