@@ -35,6 +35,8 @@ class Win32Toolkit : public Toolkit {
     bool ended() const override;
     void later(Handler handler) override;
     std::string decimalSeparator() const override;
+    Extent textExtent(Captioned control, const std::string& caption,
+                      const std::optional<Font>& font, Twips wrapWidth) const override;
 
     struct Core;
 
