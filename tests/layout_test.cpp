@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,9 +100,12 @@ std::vector<Seen> controlsOf(QWidget* form) {
                 }
                 continue;
             }
+            // A label naming a control marks its access key as buttons do.
+            const QString caption =
+                label->buddy() != nullptr ? shown(label->text()) : label->text();
             const QRect room = label->contentsRect();
             const QRect text = label->fontMetrics().boundingRect(
-                room, static_cast<int>(label->alignment()) | Qt::TextWordWrap, label->text());
+                room, static_cast<int>(label->alignment()) | Qt::TextWordWrap, caption);
             found.push_back({label->text(), text.translated(at.topLeft()),
                              text.width() <= room.width() && text.height() <= room.height()});
         } else if (auto* pressed = qobject_cast<QAbstractButton*>(widget)) {
@@ -126,7 +130,8 @@ void expectTranslated(const QString& text) {
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         const bool own = line.isEmpty() || line == QStringLiteral("Tarvelin") ||
                          line == QStringLiteral("Tarvelin " TARVELIN_VERSION) ||
-                         line == QStringLiteral("2026");
+                         line == QStringLiteral("2026") ||
+                         line == QStringLiteral("AaBbYyZz"); // the font chooser's sample
         EXPECT_TRUE(own || (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))))
             << "not from the catalogue: " << line.toStdString();
     }
@@ -213,6 +218,22 @@ TEST_F(Layout, AboutBox) {
     QWidget* form = shownForm();
     ASSERT_NE(form, nullptr);
     expectFits(form);
+}
+
+TEST_F(Layout, FontChooser) {
+    const std::unique_ptr<toolkit::FontDialog> chooser = tk.createFontDialog();
+    chooser->flags = toolkit::FontDialog::screenFonts | toolkit::FontDialog::effects;
+    bool checked = false;
+    QTimer::singleShot(0, [&checked] {
+        QWidget* form = QApplication::activeModalWidget();
+        if (form != nullptr) {
+            expectFits(form);
+            checked = true;
+            form->close();
+        }
+    });
+    chooser->showFont();
+    EXPECT_TRUE(checked);
 }
 
 } // namespace
