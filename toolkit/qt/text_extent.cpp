@@ -1,7 +1,8 @@
 // A caption's extent: Qt's font metrics for the text, the style's box and
 // gap for check boxes and option buttons, its margin and frame for command
-// buttons (the style's least width of a button is not the caption's), in
-// twips at the primary screen's logical DPI.
+// buttons, in twips at the primary screen's logical DPI. The style's own
+// sizes are not used: they add a least width to buttons and room for the
+// focus frame to the others, which the captions do not need.
 #include "toolkit/qt/qt_toolkit.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <climits>
 #include <cmath>
 
@@ -65,15 +65,14 @@ Toolkit::Extent QtToolkit::textExtent(Captioned control, const std::string& capt
     }
     const int lines = size.height();
     const QStyle* style = QApplication::style();
-    QStyleOptionButton option;
-    option.text = text;
-    option.fontMetrics = metrics;
     switch (control) {
     case Captioned::CheckBox:
-        size = style->sizeFromContents(QStyle::CT_CheckBox, &option, size);
+        size.rwidth() += style->pixelMetric(QStyle::PM_IndicatorWidth) +
+                         style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
         break;
     case Captioned::OptionButton:
-        size = style->sizeFromContents(QStyle::CT_RadioButton, &option, size);
+        size.rwidth() += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                         style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
         break;
     case Captioned::CommandButton:
         size.rwidth() += 2 * (style->pixelMetric(QStyle::PM_ButtonMargin) +
