@@ -30,8 +30,8 @@ struct Span {
 };
 
 // One axis of the growing rule: each control, in the order it begins, moves
-// on by the most that a control beginning before it in its row has grown at
-// its end; gives the window's new size along the axis, which keeps the
+// on past each control beginning before it in its row that has grown, by the
+// gap the design left between them; gives the window's new size along the axis, which keeps the
 // window's least margin beyond each control that grew or moved.
 Twips grow(std::vector<Span>& spans, const std::vector<Span>& design,
            const std::vector<Span>& across, const std::vector<Twips>& wanted, Twips size) {
@@ -55,8 +55,11 @@ Twips grow(std::vector<Span>& spans, const std::vector<Span>& design,
         Twips moved = 0;
         for (std::size_t before = 0; before < k; ++before) {
             const std::size_t j = order[before];
-            if (design[j].start < design[i].start && across[j].overlaps(across[i])) {
-                moved = std::max(moved, spans[j].end() - design[j].end());
+            // After one that grew, the design's gap; none where they overlapped.
+            if (design[j].start < design[i].start && across[j].overlaps(across[i]) &&
+                spans[j].end() > design[j].end()) {
+                const Twips gap = std::max(0, design[i].start - design[j].end());
+                moved = std::max(moved, spans[j].end() + gap - design[i].start);
             }
         }
         spans[i] = {design[i].start + moved, std::max(design[i].length, wanted[i])};

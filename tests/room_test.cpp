@@ -83,7 +83,7 @@ TEST_P(Room, GrowsWhereACaptionNeedsMoreAndMovesWhatFollows) {
 INSTANTIATE_TEST_SUITE_P(Captions, Room, ::testing::ValuesIn(rows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Neighbours designed to overlap a little keep their overlap; a one-line
+// Neighbours designed to overlap a little no longer do once one grows; a one-line
 // label widens into free room without moving what is below it, and widens
 // the window when it reaches within the window's least margin of its edge.
 TEST(RoomOfNeighbours, OverlapsStayAndALabelAtTheEdgeWidensTheWindow) {
@@ -96,9 +96,9 @@ TEST(RoomOfNeighbours, OverlapsStayAndALabelAtTheEdgeWidensTheWindow) {
     forms::makeRoom(tk, window, {heading, off, on, below});
     EXPECT_EQ(ltwh(heading.place), ltwh(Place{120, 0, 1600, 255}));
     EXPECT_EQ(ltwh(off.place), ltwh(Place{120, 400, 1260, 195}));
-    EXPECT_EQ(ltwh(on.place), ltwh(Place{1365, 400, 735, 195}));
+    EXPECT_EQ(ltwh(on.place), ltwh(Place{1380, 400, 735, 195}));
     EXPECT_EQ(ltwh(below.place), ltwh(Place{120, 700, 1000, 285}));
-    EXPECT_EQ(window.clientWidth, 2100 + 545); // On's new right and On's margin, the least
+    EXPECT_EQ(window.clientWidth, 2115 + 545); // On's new right and the least margin
     EXPECT_EQ(window.clientHeight, 1000);
 }
 
