@@ -3,12 +3,11 @@
 // needs more than its box. A command button, option button, check box or
 // one-line label widens to its caption; a label whose box holds more than one
 // line wraps, growing downwards (and wider only for a word longer than its
-// line). What a control grows
-// into is taken from the controls after it: each control beginning right of
-// (or below) a grown one in its row (or column) moves on to keep the design's
-// gap after it (or no gap, where the design overlapped them), and the
-// window widens (or heightens) to keep its least margin beside the controls
-// that grew or moved.
+// line). What a control grows into is taken from the controls after it: each
+// control beginning right of (or below) a grown one in its row (or column)
+// moves on to keep the design's gap after it (or no gap, where the design
+// overlapped them), and the window widens (or heightens) to keep its least
+// margin beside the controls that grew or moved.
 // A design whose captions fit is left exactly as it is.
 #pragma once
 
