@@ -22,6 +22,10 @@ class AboutBox {
     void show();
 
   private:
+    struct Design;
+    AboutBox(toolkit::Toolkit& tk, ClosingPause pause, std::function<void()> discard,
+             const Design& design);
+
     void onOk();
     void onFrameClose();
 

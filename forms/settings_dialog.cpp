@@ -1,5 +1,6 @@
 #include "forms/settings_dialog.h"
 
+#include "forms/room.h"
 #include "i18n/translate.h"
 #include "settings/password.h"
 #include "settings/settings.h"
@@ -29,41 +30,70 @@ std::string sizeLimitText() {
 
 } // namespace
 
+// The dialog as designed for English, with room made for its captions.
+struct SettingsDialog::Design {
+    WindowDesign window{.caption = _("Settings"), .clientWidth = 6435, .clientHeight = 3165};
+    TextBoxDesign messageText{.place = {840, 360, 3615, 1215},
+                              .tabIndex = 0,
+                              .multiLine = true,
+                              .accessibleName = _("Type message text here:")};
+    ButtonDesign fontButton{.caption = _("Font"), .place = {4560, 480, 975, 375}, .tabIndex = 6};
+    OptionDesign autoCloseOff{.caption = _("Off"),
+                              .place = {4800, 1440, 615, 195},
+                              .tabIndex = 9,
+                              .value = true,
+                              .accessibleName = _("Auto Disappear: Off")};
+    OptionDesign autoCloseOn{.caption = _("On"), .place = {5400, 1440, 735, 195}, .tabIndex = 10};
+    TextBoxDesign titleText{.place = {840, 2040, 3615, 375},
+                            .tabIndex = 2,
+                            .accessibleName = _("Type title bar text here:")};
+    TextBoxDesign intervalText{.text = "10",
+                               .place = {4800, 2040, 615, 285},
+                               .tabIndex = 11,
+                               .accessibleName = _("Interval, in seconds")};
+    CheckDesign usePassword{
+        .caption = _("Use Password"), .place = {840, 2760, 2175, 255}, .tabIndex = 7};
+    ButtonDesign okButton{.caption = _("OK"), .place = {3360, 2760, 1095, 375}, .tabIndex = 4};
+    ButtonDesign cancelButton{
+        .caption = _("Cancel"), .place = {4560, 2760, 1095, 375}, .tabIndex = 5, .isCancel = true};
+    // The labels, which only name the controls beside them.
+    LabelDesign messageCaption{
+        .caption = _("Type message text here:"), .place = {120, 0, 2295, 255}, .tabIndex = 1};
+    LabelDesign autoCloseCaption{
+        .caption = _("Auto Disappear:"), .place = {4800, 1080, 1455, 255}, .tabIndex = 8};
+    LabelDesign titleCaption{
+        .caption = _("Type title bar text here:"), .place = {120, 1680, 2055, 255}, .tabIndex = 3};
+    LabelDesign intervalCaption{
+        .caption = _("Interval:"), .place = {4800, 1800, 1215, 255}, .tabIndex = 12};
+    LabelDesign secondsCaption{
+        .caption = _("seconds"), .place = {5520, 2040, 735, 255}, .tabIndex = 13};
+
+    explicit Design(const Toolkit& tk) {
+        makeRoom(tk, window,
+                 {messageCaption, messageText, fontButton, autoCloseCaption, autoCloseOff,
+                  autoCloseOn, titleCaption, titleText, intervalCaption, intervalText,
+                  secondsCaption, usePassword, okButton, cancelButton});
+    }
+};
+
 SettingsDialog::SettingsDialog(Toolkit& toolkit, const settings::Paths& settingsPaths,
                                Reports reportsTo)
+    : SettingsDialog(toolkit, settingsPaths, std::move(reportsTo), Design(toolkit)) {}
+
+SettingsDialog::SettingsDialog(Toolkit& toolkit, const settings::Paths& settingsPaths,
+                               Reports reportsTo, const Design& design)
     : tk(toolkit), reports(std::move(reportsTo)), paths(settingsPaths),
-      window(
-          tk.createWindow({.caption = _("Settings"), .clientWidth = 6435, .clientHeight = 3165})),
-      messageText(window->addTextBox({.place = {840, 360, 3615, 1215},
-                                      .tabIndex = 0,
-                                      .multiLine = true,
-                                      .accessibleName = _("Type message text here:")})),
-      fontButton(window->addCommandButton(
-          {.caption = _("Font"), .place = {4560, 480, 975, 375}, .tabIndex = 6})),
-      autoCloseOff(window->addOptionButton({.caption = _("Off"),
-                                            .place = {4800, 1440, 615, 195},
-                                            .tabIndex = 9,
-                                            .value = true,
-                                            .accessibleName = _("Auto Disappear: Off")})),
-      autoCloseOn(window->addOptionButton(
-          {.caption = _("On"), .place = {5400, 1440, 735, 195}, .tabIndex = 10})),
-      titleText(window->addTextBox({.place = {840, 2040, 3615, 375},
-                                    .tabIndex = 2,
-                                    .accessibleName = _("Type title bar text here:")})),
-      intervalText(window->addTextBox({.text = "10",
-                                       .place = {4800, 2040, 615, 285},
-                                       .tabIndex = 11,
-                                       .accessibleName = _("Interval, in seconds")})),
-      usePassword(window->addCheckBox(
-          {.caption = _("Use Password"), .place = {840, 2760, 2175, 255}, .tabIndex = 7})),
-      okButton(window->addCommandButton(
-          {.caption = _("OK"), .place = {3360, 2760, 1095, 375}, .tabIndex = 4})),
-      cancelButton(window->addCommandButton({.caption = _("Cancel"),
-                                             .place = {4560, 2760, 1095, 375},
-                                             .tabIndex = 5,
-                                             .isCancel = true})),
+      window(tk.createWindow(design.window)), messageText(window->addTextBox(design.messageText)),
+      fontButton(window->addCommandButton(design.fontButton)),
+      autoCloseOff(window->addOptionButton(design.autoCloseOff)),
+      autoCloseOn(window->addOptionButton(design.autoCloseOn)),
+      titleText(window->addTextBox(design.titleText)),
+      intervalText(window->addTextBox(design.intervalText)),
+      usePassword(window->addCheckBox(design.usePassword)),
+      okButton(window->addCommandButton(design.okButton)),
+      cancelButton(window->addCommandButton(design.cancelButton)),
       fontDialog(tk.createFontDialog()), lockWaitTimer(window->addTimer(false, 100)) {
-    addLabels();
+    addLabels(design);
     load();
     autoCloseOn.onClick([this] { onAutoCloseOn(); });
     autoCloseOff.onClick([this] { onAutoCloseOff(); });
@@ -80,16 +110,12 @@ void SettingsDialog::show() {
 }
 
 // The labels only name the controls beside them; nothing refers to them.
-void SettingsDialog::addLabels() {
-    window->addLabel(
-        {.caption = _("Type message text here:"), .place = {120, 0, 2295, 255}, .tabIndex = 1});
-    window->addLabel(
-        {.caption = _("Auto Disappear:"), .place = {4800, 1080, 1455, 255}, .tabIndex = 8});
-    window->addLabel({.caption = _("Type title bar text here:"),
-                      .place = {120, 1680, 2055, 255},
-                      .tabIndex = 3});
-    window->addLabel({.caption = _("Interval:"), .place = {4800, 1800, 1215, 255}, .tabIndex = 12});
-    window->addLabel({.caption = _("seconds"), .place = {5520, 2040, 735, 255}, .tabIndex = 13});
+void SettingsDialog::addLabels(const Design& design) {
+    window->addLabel(design.messageCaption);
+    window->addLabel(design.autoCloseCaption);
+    window->addLabel(design.titleCaption);
+    window->addLabel(design.intervalCaption);
+    window->addLabel(design.secondsCaption);
 }
 
 // Fills the dialog from the file value by value: a value the dialog cannot

@@ -39,6 +39,10 @@ class SettingsDialog {
     void show();
 
   private:
+    struct Design;
+    SettingsDialog(toolkit::Toolkit& tk, const settings::Paths& paths, Reports reports,
+                   const Design& design);
+
     toolkit::Toolkit& tk;
     const Reports reports;
     const settings::Paths& paths;
@@ -57,7 +61,7 @@ class SettingsDialog {
     // each tick, for settings::lockPatience at most.
     toolkit::Timer& lockWaitTimer;
 
-    void addLabels();
+    void addLabels(const Design& design);
     void load();
     void onAutoCloseOn();
     void onAutoCloseOff();

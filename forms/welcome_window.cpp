@@ -1,6 +1,7 @@
 #include "forms/welcome_window.h"
 
 #include "forms/about_box.h"
+#include "forms/room.h"
 #include "forms/settings_dialog.h"
 #include "i18n/translate.h"
 #include "settings/password.h"
@@ -17,30 +18,49 @@ using namespace toolkit;
 // The toolkit's timer takes every interval the settings allow.
 static_assert(settings::maxIntervalMilliseconds <= maxInterval);
 
+// The window as designed for English, with room made for its captions.
+// The window as designed for English, with room made for its captions.
+struct WelcomeWindow::Design {
+    Design(const Toolkit& tk, const std::optional<OneOffMessage>& oneOff)
+        // A one-off message's title is there before the window first shows.
+        : window{.caption = oneOff ? oneOff->title : _("Welcome"),
+                 .clientWidth = 5565,
+                 .clientHeight = 2940,
+                 .escapeCloses = oneOff.has_value()},
+          message{
+              // TRANSLATORS: %s is the program's version, such as 1.3.
+              .caption = i18n::format(_("Welcome to Tarvelin %s. Use the menu to change the text "
+                                        "of this field and the Title Bar."),
+                                      {TARVELIN_VERSION}),
+              .place = {120, 120, 5295, 2055},
+              .tabIndex = 0,
+              .alignment = Alignment::Center,
+              .font = Font{.name = "Times New Roman", .size = 14.25F},
+          },
+          // Escape dismisses the saved greeting as OK does; on a one-off
+          // message it closes the window without OK.
+          okButton{.caption = _("OK"),
+                   .place = {2160, 2400, 1335, 375},
+                   .tabIndex = 1,
+                   .isCancel = !oneOff} {
+        makeRoom(tk, window, {message, okButton});
+    }
+
+    WindowDesign window;
+    LabelDesign message;
+    ButtonDesign okButton;
+};
+
 WelcomeWindow::WelcomeWindow(Toolkit& toolkit, settings::Paths settingsPaths,
                              std::optional<OneOffMessage> oneOffMessage)
+    : WelcomeWindow(toolkit, std::move(settingsPaths), oneOffMessage,
+                    Design(toolkit, oneOffMessage)) {}
+
+WelcomeWindow::WelcomeWindow(Toolkit& toolkit, settings::Paths settingsPaths,
+                             std::optional<OneOffMessage> oneOffMessage, const Design& design)
     : tk(toolkit), paths(std::move(settingsPaths)), oneOff(std::move(oneOffMessage)),
-      // A one-off message's title is there before the window first shows.
-      window(tk.createWindow({.caption = oneOff ? oneOff->title : _("Welcome"),
-                              .clientWidth = 5565,
-                              .clientHeight = 2940,
-                              .escapeCloses = oneOff.has_value()})),
-      message(window->addLabel({
-          // TRANSLATORS: %s is the program's version, such as 1.3.
-          .caption = i18n::format(_("Welcome to Tarvelin %s. Use the menu to change the text of "
-                                    "this field and the Title Bar."),
-                                  {TARVELIN_VERSION}),
-          .place = {120, 120, 5295, 2055},
-          .tabIndex = 0,
-          .alignment = Alignment::Center,
-          .font = Font{.name = "Times New Roman", .size = 14.25F},
-      })),
-      // Escape dismisses the saved greeting as OK does; on a one-off message
-      // it closes the window without OK.
-      okButton(window->addCommandButton({.caption = _("OK"),
-                                         .place = {2160, 2400, 1335, 375},
-                                         .tabIndex = 1,
-                                         .isCancel = !oneOff})),
+      window(tk.createWindow(design.window)), message(window->addLabel(design.message)),
+      okButton(window->addCommandButton(design.okButton)),
       settingsCommand(oneOff ? nullptr : &window->addMenuCommand(_("&Settings"))),
       aboutCommand(oneOff ? nullptr : &window->addMenuCommand(_("&About"))),
       closeTimer(window->addTimer(true, 0)) {

@@ -61,6 +61,10 @@ class WelcomeWindow {
     bool showsOneOff() const { return oneOff.has_value(); }
 
   private:
+    struct Design;
+    WelcomeWindow(toolkit::Toolkit& tk, settings::Paths paths, std::optional<OneOffMessage> oneOff,
+                  const Design& design);
+
     void load();
     void loadOneOff();
     // The look's values: the font's six, then the colour.

@@ -307,6 +307,31 @@ class Toolkit {
     // windows' direction when it has none. A label's Left alignment is the side
     // its text starts from, Right the other side; Center stays centred.
     virtual void setRightToLeft(bool on) = 0;
+
+    // ---- Text extents ---------------------------------------------------------
+    // The room a caption takes in a control, for windows that make room for
+    // their captions in every language: the caption's text in the control's
+    // font (a label's own font, or the toolkit's for labels; the toolkit's
+    // for the other controls) with what the control draws beside it: a check
+    // box's or option button's box and the gap after it, a command button's
+    // frame and margins. In command buttons, option buttons and check boxes
+    // "&" marks the access key and takes no room ("&&" shows one "&"). Each
+    // "\n" starts a line; a label given a wrap width also breaks its lines
+    // between words within that width, as labels do. The height is that of
+    // the caption's lines alone. Twips as the windows' places are, at the
+    // scale the windows open at.
+    // The fake toolkit's rule: 80 twips a character and 240 twips a line at
+    // 8.25 points, in proportion for a label's own font size; a box and its
+    // gap 300 twips, a button's frame and margins 240 twips across.
+    enum class Captioned { Label, CommandButton, OptionButton, CheckBox };
+    struct Extent {
+        Twips width = 0;
+        Twips height = 0;
+        bool operator==(const Extent&) const = default;
+    };
+    virtual Extent textExtent(Captioned control, const std::string& caption,
+                              const std::optional<Font>& font = std::nullopt,
+                              Twips wrapWidth = 0) const = 0;
 };
 
 } // namespace toolkit

@@ -294,6 +294,52 @@ INSTANTIATE_TEST_SUITE_P(Table, Direction, ::testing::Bool(), [](const auto& inf
     return info.param ? "RightToLeft" : "LeftToRight";
 });
 
+// ---- Text extents ------------------------------------------------------------------
+
+TEST_F(Contract, TextExtentGrowsWithTheCaptionItsLinesAndItsFont) {
+    using C = Toolkit::Captioned;
+    const Toolkit::Extent word = tk.textExtent(C::Label, "Interval");
+    EXPECT_GT(word.width, 0);
+    EXPECT_GT(word.height, 0);
+    EXPECT_EQ(tk.textExtent(C::Label, "").width, 0);
+
+    const Toolkit::Extent longer = tk.textExtent(C::Label, "Interval, in seconds");
+    EXPECT_GT(longer.width, word.width);
+    EXPECT_EQ(longer.height, word.height);
+
+    const Toolkit::Extent twoLines = tk.textExtent(C::Label, "Interval\nInterval");
+    EXPECT_EQ(twoLines.width, word.width);
+    EXPECT_GT(twoLines.height, word.height * 3 / 2);
+
+    // A label breaks its lines between words within a wrap width.
+    const Twips wrapWidth = word.width * 3 / 2;
+    const Toolkit::Extent wrapped =
+        tk.textExtent(C::Label, "Interval Interval Interval", std::nullopt, wrapWidth);
+    EXPECT_LE(wrapped.width, wrapWidth);
+    EXPECT_GT(wrapped.height, word.height * 5 / 2);
+    EXPECT_EQ(tk.textExtent(C::CheckBox, "Interval Interval", std::nullopt, wrapWidth).height,
+              word.height); // other controls do not wrap
+
+    const Font large{.name = "Times New Roman", .size = 24.0F};
+    const Toolkit::Extent big = tk.textExtent(C::Label, "Interval", large);
+    EXPECT_GT(big.width, word.width * 2);
+    EXPECT_GT(big.height, word.height * 2);
+}
+
+TEST_F(Contract, TextExtentHoldsTheControlsOwnRoomAndNoAccessKeyMarker) {
+    using C = Toolkit::Captioned;
+    const Toolkit::Extent label = tk.textExtent(C::Label, "Interval");
+    for (const C control : {C::CommandButton, C::OptionButton, C::CheckBox}) {
+        SCOPED_TRACE(static_cast<int>(control));
+        const Toolkit::Extent extent = tk.textExtent(control, "Interval");
+        EXPECT_GT(extent.width, label.width); // a box, or a frame and margins
+        EXPECT_EQ(tk.textExtent(control, "&Interval"), extent);
+        EXPECT_GT(tk.textExtent(control, "Interval &&").width, extent.width);
+    }
+    // A label shows "&" as it is.
+    EXPECT_GT(tk.textExtent(C::Label, "&Interval").width, label.width);
+}
+
 // ---- Failures and the end -------------------------------------------------------------
 
 enum class Source { Click, Later, Timer };

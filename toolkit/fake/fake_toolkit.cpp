@@ -1,6 +1,7 @@
 #include "toolkit/fake/fake_toolkit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -290,6 +291,70 @@ FakeWindow& asFake(Window& window) {
 }
 
 } // namespace
+
+// 80 twips a character and 240 a line at 8.25 points; a label's own font
+// in proportion to its size.
+Toolkit::Extent FakeToolkit::textExtent(Captioned control, const std::string& caption,
+                                        const std::optional<Font>& font, Twips wrapWidth) const {
+    const double scale = control == Captioned::Label && font && font->size > 0
+                             ? static_cast<double>(font->size) / 8.25
+                             : 1.0;
+    const auto twips = [scale](double units) {
+        return static_cast<Twips>(std::ceil(units * scale));
+    };
+    const bool accessKeys = control != Captioned::Label;
+    // Each line of the caption as the characters it shows, and where words end.
+    std::vector<std::vector<int>> lines(1); // per line: the width of each word with its space
+    int word = 0;
+    bool escaped = false;
+    const auto endWord = [&] {
+        lines.back().push_back(word);
+        word = 0;
+    };
+    for (const char c : caption) {
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) {
+            continue; // a UTF-8 continuation byte: the same character
+        }
+        if (accessKeys && c == '&' && !escaped) {
+            escaped = true;
+            continue;
+        }
+        escaped = false;
+        if (c == '\n') {
+            endWord();
+            lines.emplace_back();
+            continue;
+        }
+        ++word;
+        if (c == ' ') {
+            endWord();
+        }
+    }
+    endWord();
+    const Twips wrapAt = control == Captioned::Label ? wrapWidth : 0;
+    Extent extent;
+    int lineCount = 0;
+    for (const std::vector<int>& words : lines) {
+        int characters = 0;
+        ++lineCount;
+        for (const int w : words) {
+            if (wrapAt > 0 && characters > 0 && twips(80.0 * (characters + w)) > wrapAt) {
+                extent.width = std::max(extent.width, twips(80.0 * characters));
+                characters = 0;
+                ++lineCount;
+            }
+            characters += w;
+        }
+        extent.width = std::max(extent.width, twips(80.0 * characters));
+    }
+    extent.height = twips(240.0 * lineCount);
+    if (control == Captioned::OptionButton || control == Captioned::CheckBox) {
+        extent.width += 300;
+    } else if (control == Captioned::CommandButton) {
+        extent.width += 240;
+    }
+    return extent;
+}
 
 FakeToolkit::FakeToolkit() : running_(std::make_unique<Running>(*this)) {}
 FakeToolkit::~FakeToolkit() = default;

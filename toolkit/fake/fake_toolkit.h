@@ -42,6 +42,9 @@ class FakeToolkit : public Toolkit {
     std::string decimalSeparator() const override { return separator; }
     void setRightToLeft(bool on) override { rightToLeft_ = on; }
     bool rightToLeft() const { return rightToLeft_; }
+    // The fixed rule toolkit.h gives for the fake toolkit.
+    Extent textExtent(Captioned control, const std::string& caption,
+                      const std::optional<Font>& font, Twips wrapWidth) const override;
 
     // The user's actions. Each runs the control's handler as the real
     // toolkit would, then whatever it deferred with later(). A fault of the

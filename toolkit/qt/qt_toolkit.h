@@ -56,6 +56,8 @@ class QtToolkit : public Toolkit {
     // Mirrors the windows, or not; started with Qt's -reverse they mirror
     // either way.
     void setRightToLeft(bool on) override;
+    Extent textExtent(Captioned control, const std::string& caption,
+                      const std::optional<Font>& font, Twips wrapWidth) const override;
 
     struct Core;
 

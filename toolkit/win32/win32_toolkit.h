@@ -38,6 +38,8 @@ class Win32Toolkit : public Toolkit {
     // Mirrors the program's windows and, through the process's default
     // layout, the system's boxes and font chooser (until the toolkit goes).
     void setRightToLeft(bool on) override;
+    Extent textExtent(Captioned control, const std::string& caption,
+                      const std::optional<Font>& font, Twips wrapWidth) const override;
 
     struct Core;
 
