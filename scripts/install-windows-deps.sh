@@ -3,7 +3,9 @@
 # need on Debian 12: the mingw-w64 cross compilers (i686 for the program,
 # x86_64 for the tests), 64-bit Wine, NSIS for the installers, wixl and
 # msitools for the MSI, osslsigncode and openssl to sign them and test their
-# signatures, GoogleTest's sources, the tools that build libsodium from
+# signatures, gettext for the translations inside the program and the
+# installer (and a German locale, for the test of the program's language),
+# GoogleTest's sources, the tools that build libsodium from
 # Debian's source package, and a source entry for that package. Does nothing
 # when everything is there.
 #
@@ -17,7 +19,7 @@ packages=(
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest
     autoconf automake libtool make dpkg-dev icoutils binutils-mingw-w64-i686
     xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3 nsis
-    msitools wixl osslsigncode openssl
+    msitools wixl osslsigncode openssl gettext locales-all
     qemu-system-x86 qemu-utils debootstrap e2fsprogs
 )
 
