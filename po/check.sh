@@ -2,7 +2,9 @@
 # Checks the translations: check.sh SOURCE_DIR VERSION LANGUAGE...
 # The template must be what make-pot.sh writes from today's sources, and
 # each catalogue must translate every one of its messages, none fuzzy, each
-# with the same placeholders (msgfmt --check).
+# with the same placeholders (msgfmt --check), and keep one access key in
+# each text that has one, different from the others of its window
+# (access_keys.py).
 set -eu
 source_dir=$1 version=$2
 shift 2
@@ -31,5 +33,6 @@ for language in "$@"; do
         echo "$language: obsolete messages left in $po" >&2
         status=1
     fi
+    python3 "$source_dir/po/access_keys.py" "$po" || status=1
 done
 exit "$status"
