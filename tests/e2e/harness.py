@@ -12,9 +12,9 @@ each test, and Wine ends with the desktop.
 
 import glob
 import os
-import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -38,6 +38,8 @@ def runnable(program):
 
 
 PO_FOLDER = os.path.join(SOURCE_DIR, "po")
+sys.path.insert(0, PO_FOLDER)
+import access_keys  # noqa: E402  (the catalogues' reader)
 with open(os.path.join(PO_FOLDER, "LINGUAS"), encoding="utf-8") as linguas:
     LANGUAGES = [line.strip() for line in linguas if line.strip() and line[0] != "#"]
 # A locale of each language's, for LANG.
@@ -48,25 +50,7 @@ LOCALES = {"ar": "ar_EG", "de": "de_DE", "es": "es_ES", "fi": "fi_FI", "fr": "fr
 
 def translations(lang):
     """The catalogue po/<lang>.po as English text to translation."""
-    entries, key, field = {}, None, None
-    parts = {"msgid": "", "msgstr": ""}
-
-    def unquote(text):
-        escapes = {"n": "\n", "t": "\t", '"': '"', "\\": "\\"}
-        return re.sub(r"\\(.)", lambda m: escapes[m.group(1)], text.strip()[1:-1])
-
-    with open(os.path.join(PO_FOLDER, lang + ".po"), encoding="utf-8") as po:
-        for line in po:
-            if line.startswith(("msgid ", "msgstr ")):
-                field, rest = line.split(" ", 1)
-                if field == "msgid" and parts["msgid"]:
-                    entries[parts["msgid"]] = parts["msgstr"]
-                    parts = {"msgid": "", "msgstr": ""}
-                parts[field] = unquote(rest)
-            elif line.startswith('"') and field:
-                parts[field] += unquote(line)
-    entries[parts["msgid"]] = parts["msgstr"]
-    return entries
+    return access_keys.entries(os.path.join(PO_FOLDER, lang + ".po"))
 
 
 def own_folders(folder):
