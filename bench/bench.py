@@ -2,10 +2,11 @@
 programs, on a private virtual X display, with the machine's own fonts and
 with thousands of font families more. Run it through bench/run.sh.
 
-    bench.py BUILD_DIR [--runs N] [--families N] [--compare PROGRAM]
+    bench.py BUILD_DIR [--runs N] [--families N] [--compare PROGRAM] [--locale L]
 
 --compare adds another build of Tarvelin (say, from before a change) to the
-same rounds.
+same rounds; --locale adds Tarvelin started in that locale (say, de_DE.UTF-8:
+German from its catalogues), while the others start in C.UTF-8.
 
 Every run of every program is one process on the same display; the runs go
 round by round, all programs in each round in a shuffled order, so that
@@ -39,6 +40,8 @@ PROGRAMS = {
     "tarvelin": ("app/tarvelin", ["@alt+s", TO_FONT_BUTTON, "@space"]),
 }
 LABELS = {"bare": "bare Qt window", "plain": "plain Qt, same shape", "tarvelin": "Tarvelin"}
+# name: the environment a program starts in beyond the round's
+LOCALES = {}
 MEASURES = [("start", "first paint (ms)"), ("rss", "peak RSS (MiB)"),
             ("alt+s", "Alt+S → dialog painted (ms)"), ("space", "Font → chooser painted (ms)")]
 
@@ -69,6 +72,7 @@ def private_fonts(work, families):
 
 def run_once(build, watch, name, env):
     path, steps = PROGRAMS[name]
+    env = dict(env, **LOCALES.get(name, {}))
     result = subprocess.run([watch, *steps, "--", os.path.join(build, path)], env=env,
                             capture_output=True, text=True, timeout=120)
     if result.returncode != 0:
@@ -98,6 +102,7 @@ def round_ratios(rounds, a, b, measure):
 def table(rounds, font_sets):
     measured = [name for name in LABELS if name not in ("bare", "plain")]
     pairs = [(name, base) for name in measured for base in ("plain", "bare")]
+    pairs += [(name, "tarvelin") for name in ("translated", "other") if name in LABELS]
     out = ["| fonts | measure | " + " | ".join(LABELS.values()) + " | " +
            " | ".join(f"{LABELS[a]} ÷ {base}" for a, base in pairs) + " |",
            "|---|---|" + "---:|" * (len(LABELS) + len(pairs))]
@@ -134,7 +139,13 @@ def main():
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--families", type=int, default=3000)
     parser.add_argument("--compare", metavar="PROGRAM")
+    parser.add_argument("--locale", metavar="LOCALE")
     args = parser.parse_args()
+    if args.locale:
+        # Its start only: the access keys are the language's.
+        PROGRAMS["translated"] = (PROGRAMS["tarvelin"][0], [])
+        LABELS["translated"] = f"Tarvelin in {args.locale}"
+        LOCALES["translated"] = {"LANG": args.locale, "LC_ALL": args.locale}
     if args.compare:
         PROGRAMS["other"] = (os.path.abspath(args.compare), PROGRAMS["tarvelin"][1])
         LABELS["other"] = "compared build"
