@@ -19,7 +19,6 @@ using namespace toolkit;
 static_assert(settings::maxIntervalMilliseconds <= maxInterval);
 
 // The window as designed for English, with room made for its captions.
-// The window as designed for English, with room made for its captions.
 struct WelcomeWindow::Design {
     Design(const Toolkit& tk, const std::optional<OneOffMessage>& oneOff)
         // A one-off message's title is there before the window first shows.
