@@ -1,6 +1,6 @@
 // Every window of Tarvelin's own shows its captions whole on real Win32
 // controls, at the DPI the check is given (tests/CMakeLists.txt runs it under
-// Wine at 96, 144 and 200 % = 192): in English, each language of po/LINGUAS
+// Wine at 96, 144 and 192: 100, 150 and 200 %): in English, each language of po/LINGUAS
 // and the pseudo-language, chosen one after another in this one program. The
 // same check as layout_test.cpp on Qt: each control's text fits its box, no
 // control's text or box runs into another's or out of its window's client
