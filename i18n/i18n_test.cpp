@@ -1,4 +1,5 @@
 #include "i18n/catalogue.h"
+#include "i18n/start.h"
 #include "i18n/translate.h"
 
 #include <cstdint>
@@ -128,5 +129,32 @@ TEST(Catalogue, RefusesBytesThatAreNotOne) {
         EXPECT_THROW(Catalogue{bytes}, std::invalid_argument);
     }
 }
+
+#ifdef _WIN32
+// The test program holds the translations' catalogues and a damaged one,
+// Dutch's.
+TEST(Start, TakesTheFirstLanguageWithAWholeCatalogue) {
+    const struct {
+        std::vector<std::string> languages;
+        const char* chosen;
+    } cases[] = {
+        {{"en-US", "de"}, ""},
+        {{"pt-BR", "de"}, "pt_BR"},
+        {{"de-AT", "fr"}, "de"},
+        {{"nl-NL", "da", "fr-CA"}, "fr"}, // damaged, missing, then whole
+        {{"nl", "da"}, ""},
+        {{"zh-Hans-CN"}, "zh_CN"},
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        i18n::start(c.languages);
+        EXPECT_EQ(i18n::language(), c.chosen) << testing::PrintToString(c.languages);
+    }
+    i18n::start({"de"});
+    EXPECT_STREQ(_("&Settings"), "&Einstellungen");
+    i18n::start({"en"});
+    EXPECT_STREQ(_("&Settings"), "&Settings");
+}
+#endif
 
 } // namespace

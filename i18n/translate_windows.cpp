@@ -50,8 +50,9 @@ std::optional<std::string_view> resource(const std::string& name) {
 
 } // namespace
 
-void start() {
-    for (const std::string& tag : preferredLanguages()) {
+void start(const std::vector<std::string>& languages) {
+    chosen.reset();
+    for (const std::string& tag : languages) {
         const std::vector<std::string> names = catalogueNames(tag);
         if (names.empty()) {
             return; // English comes first
@@ -67,6 +68,10 @@ void start() {
             }
         }
     }
+}
+
+void start() {
+    start(preferredLanguages());
 }
 
 const char* translate(const char* english) {

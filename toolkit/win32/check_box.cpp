@@ -12,6 +12,7 @@ class CheckBoxImpl final : public ControlImpl<CheckBox> {
                       design.place) {
         setValue(design.value);
     }
+    int leastHeight() const override { return lineHeight(hwnd_); }
     int value() const override {
         return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED ? checked : unchecked;
     }

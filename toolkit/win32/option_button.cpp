@@ -20,6 +20,7 @@ class OptionButtonImpl final : public ControlImpl<OptionButton> {
             SendMessageW(hwnd_, BM_SETCHECK, BST_UNCHECKED, 0);
         }
     }
+    int leastHeight() const override { return lineHeight(hwnd_); }
     void onClick(Handler handler) override { click_ = std::move(handler); }
     void command(WORD code) override {
         if (code == BN_CLICKED) {

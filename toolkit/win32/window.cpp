@@ -326,10 +326,33 @@ void WindowImpl::layOut() {
     }
 }
 
+// A place a line tall at 96 DPI can be short of the line at another DPI,
+// where the font's line rounds up (Tahoma's is 13 pixels at 96 DPI, 21
+// rather than 19.5 at 144): the control grows about its middle to hold its
+// caption whole.
 void WindowImpl::place(Child& child) const {
     const Place& p = child.place();
-    SetWindowPos(child.hwnd(), nullptr, toPixels(p.left, dpi_), toPixels(p.top, dpi_),
-                 toPixels(p.width, dpi_), toPixels(p.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
+    int top = toPixels(p.top, dpi_);
+    int height = toPixels(p.height, dpi_);
+    if (const int least = child.leastHeight(); least > height) {
+        top -= (least - height) / 2;
+        height = least;
+    }
+    SetWindowPos(child.hwnd(), nullptr, toPixels(p.left, dpi_), top, toPixels(p.width, dpi_),
+                 height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int lineHeight(HWND control) {
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    HDC dc = GetDC(control);
+    HGDIOBJ before = font != nullptr ? SelectObject(dc, font) : nullptr;
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    if (before != nullptr) {
+        SelectObject(dc, before);
+    }
+    ReleaseDC(control, dc);
+    return metrics.tmHeight;
 }
 
 void WindowImpl::dpiChanged(UINT dpi, const RECT& suggested) {

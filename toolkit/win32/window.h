@@ -95,6 +95,9 @@ class Child : public Part {
     virtual HBRUSH color(HDC /*dc*/) { return nullptr; }
     // The font for the window's DPI, given each time that DPI changes.
     virtual void applyFont(HFONT messageFont);
+    // The least height in pixels the control needs whatever its place: none
+    // but for a caption on one line.
+    virtual int leastHeight() const { return 0; }
 
   protected:
     WindowImpl& window_;
@@ -224,6 +227,9 @@ class WindowImpl : public Window, public Form {
 template <class Interface> void ControlImpl<Interface>::setFocus() {
     window_.focus(*this);
 }
+
+// The height in pixels of a line of text in the control's font.
+int lineHeight(HWND control);
 
 // Screen readers call the control by `name` rather than by its caption.
 void nameForScreenReaders(HWND control, const std::string& name);
