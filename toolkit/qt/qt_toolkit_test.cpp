@@ -345,7 +345,7 @@ TEST(QtToolkit, YesNoBoxAnsweredWithNoTheDefault) {
 
 // Qt's own texts, such as the standard buttons of its boxes, speak the
 // language of Tarvelin's catalogue: English with none, German with the German
-// one (the test qt_toolkit.german runs this in a German locale).
+// one (the test qt_toolkit.german runs this with it, in a German locale).
 TEST(QtToolkit, StandardButtonsSpeakTheCataloguesLanguage) {
     const struct {
         std::string language;
@@ -598,16 +598,18 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    // The user's language as the program takes it, from the catalogues of the
-    // build tree; a run that names its language fails rather than pass in
+    // The texts stay English unless the run names its language
+    // (TARVELIN_LANGUAGE): then the catalogue the locale chooses, as the
+    // program takes it, from the build tree; the run fails rather than pass in
     // English when that catalogue is not found.
-    i18n::start();
-    bindtextdomain("tarvelin", TARVELIN_BUILT_CATALOGUES);
-    const char* expected = std::getenv("TARVELIN_LANGUAGE");
-    if (expected != nullptr && i18n::language() != expected) {
-        std::fprintf(stderr, "the catalogue of %s was not found (language: \"%s\")\n", expected,
-                     i18n::language().c_str());
-        return 1;
+    if (const char* expected = std::getenv("TARVELIN_LANGUAGE")) {
+        i18n::start();
+        bindtextdomain("tarvelin", TARVELIN_BUILT_CATALOGUES);
+        if (i18n::language() != expected) {
+            std::fprintf(stderr, "the catalogue of %s was not found (language: \"%s\")\n", expected,
+                         i18n::language().c_str());
+            return 1;
+        }
     }
     // The QApplication, with Qt's own texts translated, as the program makes it.
     QtToolkit program(argc, argv);
