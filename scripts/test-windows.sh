@@ -28,7 +28,7 @@ else
     # too (the guest has no objdump, osslsigncode nor msitools), everything
     # that runs them in the emulated PC. The language test needs a German
     # locale, which the guest does not have; the 64-bit program runs it above.
-    files='^(tarvelin_exe|installer|msi|signing|language)$'
+    files='^(tarvelin_exe|installer|msi|signing|language|e2e\.wine\.Language)$'
     ctest --preset windows -R "$files"
     echo "This machine runs no 32-bit Windows programs: testing them in an emulated PC."
     scripts/windows-guest.sh -E "$files"

@@ -1,7 +1,7 @@
 """End-to-end tests of what only the Windows program does, under Wine: the
 settings file that older versions left in the Windows directory, the
-password prompt, the system's font chooser, and the
-command line's answers.
+password prompt, the system's font chooser, the
+command line's answers, and the languages of the catalogues inside it.
 
 Usage: e2e_windows_test.py TARVELIN_EXE [unittest names...]
 """
@@ -149,6 +149,58 @@ class CommandLine(WindowsTest):
         own = {dll.lower().rsplit("\\", 1)[-1] for pid, dll in loads if pid in program}
         self.assertIn("user32.dll", own)
         self.assertNotIn("shell32.dll", own)
+
+
+class Language(WindowsTest):
+    """The catalogue inside the program for the user's interface language,
+    which Wine derives from the locale."""
+
+    def speak(self, language):
+        locale = harness.LOCALES[language] + ".UTF-8"
+        self.s.env.update(LANG=locale, LC_ALL=locale)
+        return harness.translations(language)
+
+    def button(self, window, caption):
+        buttons = [c for c in window["controls"]
+                   if c["class"].lower() == "button" and c["text"] == caption]
+        self.assertEqual(len(buttons), 1, window["controls"])
+        return buttons[0]["place"]
+
+    def test_german_title_message_and_settings_by_its_access_key(self):
+        german = self.speak("de")
+        w = self.s.start()
+        self.assertEqual(self.s.title(w), german["Welcome"])
+        message = german["Welcome to Tarvelin %s. Use the menu to change the text of this field "
+                         "and the Title Bar."]
+        pattern = r"\d+\.\d+".join(map(re.escape, message.split("%s")))
+        texts = [c["text"] for c in self.s.window_texts(german["Welcome"])["controls"]]
+        self.assertTrue(any(re.fullmatch(pattern, t) for t in texts), texts)
+
+        settings = german["&Settings"]
+        self.s.key(w, "alt+" + settings[settings.index("&") + 1].lower())
+        self.s.wait_for_title(german["Settings"], timeout=10)
+
+    def test_arabic_title_and_the_window_mirrored(self):
+        """OK stands as far from the right edge of the Arabic window as from
+        the left of the English one."""
+        w = self.s.start()
+        english = self.s.window_texts("Welcome")
+        self.assertFalse(english["mirrored"])
+        ok = self.button(english, "OK")
+        from_left = ok[0] - english["client"][0]
+        self.s.key(w, "Return")
+        self.assertEqual(self.s.exit_status(10), 0)
+
+        arabic = self.speak("ar")
+        w = self.s.start()
+        self.assertEqual(self.s.title(w), arabic["Welcome"])
+        mirrored = self.s.window_texts(arabic["Welcome"])
+        self.assertTrue(mirrored["mirrored"])
+        ok_there = self.button(mirrored, arabic["OK"])
+        self.assertEqual(mirrored["client"][2] - mirrored["client"][0],
+                         english["client"][2] - english["client"][0])
+        self.assertAlmostEqual(mirrored["client"][2] - ok_there[2], from_left, delta=1)
+        self.assertEqual(ok_there[2] - ok_there[0], ok[2] - ok[0])
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@ each test, and Wine ends with the desktop.
 """
 
 import glob
+import json
 import os
 import shutil
 import subprocess
@@ -150,6 +151,19 @@ class Desktop:
         for path in (self.windows_dir_file, self.virtual_store_file):
             if os.path.exists(path):
                 os.remove(path)
+
+    def window_texts(self, title):
+        """What a screen reader finds of the visible window titled `title` under
+        Wine (window_texts.cpp, the program TARVELIN_WINDOW_TEXTS names): a dict
+        of its "title", whether it is "mirrored", its "client" area and its
+        "controls", each with its "class", "text", "place" and "mirrored"; places
+        are [left, top, right, bottom] on the screen in pixels."""
+        out = subprocess.run([WINE_RUN, os.environ["TARVELIN_WINDOW_TEXTS"]], env=self.env,
+                             capture_output=True, check=True, timeout=120)
+        found = [w for w in json.loads(out.stdout.decode()) if w["title"] == title]
+        if len(found) != 1:
+            raise AssertionError("%d windows titled %r" % (len(found), title))
+        return found[0]
 
     # ---- the settings file --------------------------------------------------
 

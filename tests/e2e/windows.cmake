@@ -5,6 +5,8 @@
 # Run on the build machine: the host interpreter itself, not the imported
 # target, which the test runner would start under Wine.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# What the tests see of the program's windows and controls (window_texts.cpp).
+add_executable(window_texts e2e/window_texts.cpp)
 foreach(case IN ITEMS
         e2e_test.py:WelcomeWindow.test_first_start_is_titled_welcome_and_each_key_of_ok_ends_it
         e2e_test.py:WelcomeWindow.test_saved_settings_show_and_close_it_after_their_seconds
@@ -16,7 +18,8 @@ foreach(case IN ITEMS
         e2e_windows_test.py:OlderFiles
         e2e_windows_test.py:PasswordGate
         e2e_windows_test.py:FontChooser
-        e2e_windows_test.py:CommandLine)
+        e2e_windows_test.py:CommandLine
+        e2e_windows_test.py:Language)
     string(REPLACE ":" ";" parts ${case})
     list(GET parts 0 script)
     list(GET parts 1 name)
@@ -27,5 +30,6 @@ foreach(case IN ITEMS
     # The time-out only stops a hang: in the emulated PC that runs the 32-bit
     # tests, software emulation makes them several times slower than here.
     set_tests_properties(e2e.wine.${name} PROPERTIES TIMEOUT 900 LABELS "e2e;windows"
-                         RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77)
+                         RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77
+                         ENVIRONMENT TARVELIN_WINDOW_TEXTS=$<TARGET_FILE:window_texts>)
 endforeach()

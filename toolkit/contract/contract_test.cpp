@@ -2,8 +2,8 @@
 // back exactly as it went in, the user's typing changes only what was typed,
 // option buttons are exclusive, refused values are refused, a failing handler
 // ends the program as failed after its message, timers are never early, and
-// windows mirror in a right-to-left language while labels read in their own
-// texts' direction.
+// windows and boxes mirror in a right-to-left language while labels read in
+// their own texts' direction.
 #include "toolkit/contract/driver.h"
 
 #include <cmath>
@@ -288,6 +288,21 @@ TEST_P(Direction, LabelsReadInTheirTextsDirectionAndAlignFromItsStart) {
         EXPECT_EQ(driver->readsRightToLeft(set), c.readsRightToLeft) << "set: " << c.caption;
         EXPECT_EQ(driver->seenAlignment(set), c.seen) << "set: " << c.caption;
     }
+}
+
+// Message boxes, question boxes, prompt boxes and the font chooser mirror
+// with the windows.
+TEST_P(Direction, BoxesAndTheFontChooserMirrorWithTheWindows) {
+    window->show();
+    tk.later([&] {
+        tk.msgBox("Message");
+        EXPECT_FALSE(tk.yesNoBox("Question?"));
+        EXPECT_EQ(tk.inputBox("Prompt"), "");
+        tk.createFontDialog()->showFont();
+        tk.end();
+    });
+    EXPECT_EQ(driver->run(patience), Outcome::ended);
+    EXPECT_EQ(driver->boxesMirrored(), std::vector<bool>(4, rightToLeft));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Direction, ::testing::Bool(), [](const auto& info) {

@@ -32,13 +32,17 @@ class Driver {
     virtual std::optional<Outcome> run(std::chrono::milliseconds limit) = 0;
     // The texts of the message boxes shown so far; each was answered with OK.
     virtual std::vector<std::string> boxesShown() const = 0;
+    // Whether each box shown so far stood mirrored, in the order shown: every
+    // message box, question box, prompt box and font chooser, each answered
+    // as it came up (a message with OK, the others as cancelled).
+    virtual std::vector<bool> boxesMirrored() const = 0;
     // Whether time passes as on a real screen (the fake's does not).
     virtual bool realTime() const { return true; }
 
     // What the user sees: where a label or control stands, in twips from the
     // top left of its window's client area, within a pixel; where the n-th
     // command added to the menu bar stands across it (its left and width
-    // count), or none where the backend cannot tell it (the fake, Win32).
+    // count), or none where the backend cannot tell it (the fake).
     virtual std::optional<Place> seen(Window& window, Label& label) = 0;
     virtual std::optional<Place> seen(Window& window, Control& control) = 0;
     virtual std::optional<Place> seenMenuCommand(Window& window, std::size_t n) = 0;

@@ -1,11 +1,12 @@
 // The contract on the Qt toolkit with real widgets on the offscreen
 // platform: the user's clicks and keys go to the widgets, and message boxes
-// are answered with OK once they are up.
+// are answered with OK once they are up, other boxes cancelled.
 #include "toolkit/contract/driver.h"
 #include "toolkit/qt/qt_toolkit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -27,9 +28,17 @@ class QtDriver final : public DriverFor<qt::QtToolkit> {
         QObject::connect(&timeUp_, &QTimer::timeout, [] { QCoreApplication::exit(notEnded); });
         answer_.setInterval(5);
         QObject::connect(&answer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            mirrored_.push_back(dialog->isRightToLeft());
+            if (auto* box = qobject_cast<QMessageBox*>(dialog);
+                box != nullptr && box->button(QMessageBox::Ok)) {
                 boxes_.push_back(box->text().toStdString());
                 box->accept();
+            } else {
+                dialog->reject();
             }
         });
         answer_.start();
@@ -47,6 +56,7 @@ class QtDriver final : public DriverFor<qt::QtToolkit> {
         QTest::keyClicks(widget, QString::fromStdString(text));
     }
     std::vector<std::string> boxesShown() const override { return boxes_; }
+    std::vector<bool> boxesMirrored() const override { return mirrored_; }
 
     std::optional<Place> seen(Window& /*window*/, Label& label) override {
         return twips(qt::widgetOf(label)->geometry());
@@ -93,6 +103,7 @@ class QtDriver final : public DriverFor<qt::QtToolkit> {
     QTimer timeUp_;
     QTimer answer_;
     std::vector<std::string> boxes_;
+    std::vector<bool> mirrored_;
 };
 
 } // namespace

@@ -1,4 +1,6 @@
 // The Qt toolkit with real widgets on the offscreen platform.
+#include "i18n/start.h"
+#include "i18n/translate.h"
 #include "toolkit/qt/conversions.h"
 #include "toolkit/qt/families.h"
 #include "toolkit/qt/font_chooser.h"
@@ -24,9 +26,14 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <libintl.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -336,6 +343,32 @@ TEST(QtToolkit, YesNoBoxAnsweredWithNoTheDefault) {
     EXPECT_FALSE(tk.yesNoBox("Replace it?"));
 }
 
+// Qt's own texts, such as the standard buttons of its boxes, speak the
+// language of Tarvelin's catalogue: English with none, German with the German
+// one (the test qt_toolkit.german runs this with it, in a German locale).
+TEST(QtToolkit, StandardButtonsSpeakTheCataloguesLanguage) {
+    const struct {
+        std::string language;
+        std::string yes;
+        std::string no;
+    } known[] = {{"", "&Yes", "&No"}, {"de", "&Ja", "&Nein"}};
+    const auto* expected = std::find_if(std::begin(known), std::end(known), [](const auto& k) {
+        return k.language == i18n::language();
+    });
+    if (expected == std::end(known)) {
+        GTEST_SKIP() << "no known texts for " << i18n::language();
+    }
+    QtToolkit tk;
+    atNextDialog([expected](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->button(QMessageBox::Yes)->text().toStdString(), expected->yes);
+        EXPECT_EQ(box->button(QMessageBox::No)->text().toStdString(), expected->no);
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(tk.yesNoBox("Replace it?"));
+}
+
 TEST(QtToolkit, MsgBoxShowsItsTextAndAWarningOnlyWhenAsked) {
     QtToolkit tk;
     for (const auto& [icon, expected] : {std::pair{MsgIcon::None, QMessageBox::NoIcon},
@@ -565,6 +598,20 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication app(argc, argv);
+    // The texts stay English unless the run names its language
+    // (TARVELIN_LANGUAGE): then the catalogue the locale chooses, as the
+    // program takes it, from the build tree; the run fails rather than pass in
+    // English when that catalogue is not found.
+    if (const char* expected = std::getenv("TARVELIN_LANGUAGE")) {
+        i18n::start();
+        bindtextdomain("tarvelin", TARVELIN_BUILT_CATALOGUES);
+        if (i18n::language() != expected) {
+            std::fprintf(stderr, "the catalogue of %s was not found (language: \"%s\")\n", expected,
+                         i18n::language().c_str());
+            return 1;
+        }
+    }
+    // The QApplication, with Qt's own texts translated, as the program makes it.
+    QtToolkit program(argc, argv);
     return RUN_ALL_TESTS();
 }

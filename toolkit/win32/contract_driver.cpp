@@ -1,6 +1,6 @@
 // The contract on the Win32 toolkit with real controls (under Wine in CI):
 // the user's clicks and characters go to the controls, and message boxes are
-// answered with OK once they are up.
+// answered with OK once they are up, other boxes cancelled.
 #include "toolkit/contract/driver.h"
 #include "toolkit/win32/window.h"
 
@@ -39,6 +39,7 @@ class Win32Driver final : public DriverFor<win32::Win32Toolkit> {
         }
     }
     std::vector<std::string> boxesShown() const override { return boxes_; }
+    std::vector<bool> boxesMirrored() const override { return mirrored_; }
 
     std::optional<Place> seen(Window& window, Label& label) override {
         return seenOf(window, dynamic_cast<win32::Child&>(label).hwnd());
@@ -46,11 +47,31 @@ class Win32Driver final : public DriverFor<win32::Win32Toolkit> {
     std::optional<Place> seen(Window& window, Control& control) override {
         return seenOf(window, dynamic_cast<win32::Child&>(control).hwnd());
     }
-    // The menu bar mirrors with its window (WS_EX_LAYOUTRTL), but
-    // GetMenuItemRect gives a mirrored bar's commands from the left as if it
-    // were not mirrored (under Wine): it tells nothing of where they show.
-    std::optional<Place> seenMenuCommand(Window& /*window*/, std::size_t /*n*/) override {
-        return std::nullopt;
+    // Where a click across the middle of the menu bar finds the command, as
+    // the system hit-tests it (MenuItemFromPoint). The menu bar mirrors with
+    // its window (WS_EX_LAYOUTRTL), but GetMenuItemRect gives a mirrored
+    // bar's commands from the left as if it were not mirrored (under Wine).
+    std::optional<Place> seenMenuCommand(Window& window, std::size_t n) override {
+        HWND hwnd = dynamic_cast<win32::WindowImpl&>(window).hwnd();
+        MENUBARINFO bar{};
+        bar.cbSize = sizeof bar;
+        if (!GetMenuBarInfo(hwnd, OBJID_MENU, 0, &bar)) {
+            return std::nullopt;
+        }
+        const LONG middle = (bar.rcBar.top + bar.rcBar.bottom) / 2;
+        std::optional<RECT> hit;
+        for (LONG x = bar.rcBar.left; x < bar.rcBar.right; ++x) {
+            if (MenuItemFromPoint(hwnd, bar.hMenu, POINT{x, middle}) == static_cast<int>(n)) {
+                if (!hit) {
+                    hit = RECT{x, bar.rcBar.top, x + 1, bar.rcBar.bottom};
+                }
+                hit->right = x + 1;
+            }
+        }
+        if (!hit) {
+            return std::nullopt;
+        }
+        return fromClientLeft(window, *hit);
     }
     // SS_LEFT is the side a label's text starts from: the right in a label
     // laid out from the right.
@@ -110,21 +131,29 @@ class Win32Driver final : public DriverFor<win32::Win32Toolkit> {
         EnumThreadWindows(GetCurrentThreadId(), &Win32Driver::answerBox, 0);
     }
 
-    // Answers the first message box not yet answered, and stops there.
+    // Answers the first box (a dialog box) not yet answered, and stops
+    // there: a message with OK, a question with No, the others with Cancel.
     static BOOL CALLBACK answerBox(HWND hwnd, LPARAM) {
         wchar_t name[16] = {};
         GetClassNameW(hwnd, name, 16);
-        HWND text = GetDlgItem(hwnd, messageTextId);
-        if (current == nullptr || lstrcmpW(name, L"#32770") != 0 || text == nullptr ||
-            !IsWindowVisible(hwnd) || hwnd == current->answered_) {
+        if (current == nullptr || lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(hwnd) ||
+            hwnd == current->answered_) {
             return TRUE;
         }
         current->answered_ = hwnd;
-        std::wstring message(static_cast<std::size_t>(GetWindowTextLengthW(text)) + 1, L'\0');
-        message.resize(static_cast<std::size_t>(
-            GetWindowTextW(text, message.data(), static_cast<int>(message.size()))));
-        current->boxes_.push_back(platform::toUtf8(message));
-        PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+        current->mirrored_.push_back((GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0);
+        HWND text = GetDlgItem(hwnd, messageTextId);
+        WPARAM answer = IDCANCEL;
+        if (GetDlgItem(hwnd, IDNO) != nullptr) {
+            answer = IDNO;
+        } else if (text != nullptr) {
+            std::wstring message(static_cast<std::size_t>(GetWindowTextLengthW(text)) + 1, L'\0');
+            message.resize(static_cast<std::size_t>(
+                GetWindowTextW(text, message.data(), static_cast<int>(message.size()))));
+            current->boxes_.push_back(platform::toUtf8(message));
+            answer = IDOK;
+        }
+        PostMessageW(hwnd, WM_COMMAND, answer, 0);
         return FALSE;
     }
 
@@ -132,6 +161,7 @@ class Win32Driver final : public DriverFor<win32::Win32Toolkit> {
     UINT_PTR timeUp_ = 0;
     HWND answered_ = nullptr;
     std::vector<std::string> boxes_;
+    std::vector<bool> mirrored_;
 };
 
 } // namespace

@@ -35,8 +35,9 @@ class Win32Toolkit : public Toolkit {
     bool ended() const override;
     void later(Handler handler) override;
     std::string decimalSeparator() const override;
-    // Mirrors the program's windows and, through the process's default
-    // layout, the system's boxes and font chooser (until the toolkit goes).
+    // Mirrors the program's windows, its boxes and the font chooser, and sets
+    // the process's default layout (for windows with no owner) until the
+    // toolkit goes.
     void setRightToLeft(bool on) override;
     Extent textExtent(Captioned control, const std::string& caption,
                       const std::optional<Font>& font, Twips wrapWidth) const override;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 namespace toolkit::win32 {
 
@@ -283,14 +284,41 @@ namespace {
 
 HHOOK boxHook = nullptr;
 HMONITOR boxMonitor = nullptr;
+bool boxMirrored = false;
+
+// Mirrors a box that has laid itself out from the left: each control stands
+// where it stood, now measured from the right edge. (An owned box takes no
+// layout from the process's default, and under Wine none from MB_RTLREADING.)
+void mirror(HWND box) {
+    if ((GetWindowLongPtrW(box, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0) {
+        return;
+    }
+    std::vector<std::pair<HWND, POINT>> places;
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT place{};
+        GetWindowRect(child, &place);
+        MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT*>(&place), 2);
+        places.emplace_back(child, POINT{place.left, place.top});
+    }
+    SetWindowLongPtrW(box, GWL_EXSTYLE, GetWindowLongPtrW(box, GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
+    for (const auto& [child, at] : places) {
+        SetWindowPos(child, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
 
 // A box lays itself out in its WM_INITDIALOG and shows after it.
 LRESULT CALLBACK afterBoxMessage(int code, WPARAM wParam, LPARAM lParam) {
     const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
     if (code == HC_ACTION && sent->message == WM_INITDIALOG &&
-        (GetWindowLongPtrW(sent->hwnd, GWL_STYLE) & WS_CHILD) == 0 && boxMonitor != nullptr) {
-        centreOn(sent->hwnd, boxMonitor);
-        boxMonitor = nullptr; // the box's own boxes open where it says
+        (GetWindowLongPtrW(sent->hwnd, GWL_STYLE) & WS_CHILD) == 0) {
+        if (boxMirrored) {
+            mirror(sent->hwnd);
+        }
+        if (boxMonitor != nullptr) {
+            centreOn(sent->hwnd, boxMonitor);
+            boxMonitor = nullptr; // the box's own boxes open where it says
+        }
     }
     return CallNextHookEx(boxHook, code, wParam, lParam);
 }
@@ -299,6 +327,7 @@ LRESULT CALLBACK afterBoxMessage(int code, WPARAM wParam, LPARAM lParam) {
 
 BoxOnMainMonitor::BoxOnMainMonitor(const Core& core) {
     boxMonitor = core.mainMonitor();
+    boxMirrored = core.rightToLeft;
     boxHook = SetWindowsHookExW(WH_CALLWNDPROCRET, afterBoxMessage, nullptr, GetCurrentThreadId());
 }
 
@@ -306,6 +335,7 @@ BoxOnMainMonitor::~BoxOnMainMonitor() {
     UnhookWindowsHookEx(boxHook);
     boxHook = nullptr;
     boxMonitor = nullptr;
+    boxMirrored = false;
 }
 
 // The client area in twips at the window's DPI, under the menu bar.

@@ -63,7 +63,8 @@ void centreOn(HWND window, HMONITOR monitor);
 
 // While it lives, the modal box opened on this thread (a prompt, a message
 // box, the font chooser) opens centred on the main window's monitor, once it
-// has laid itself out and before it shows.
+// has laid itself out and before it shows; in a right-to-left language the
+// boxes opened meanwhile are mirrored then.
 class BoxOnMainMonitor {
   public:
     explicit BoxOnMainMonitor(const Core& core);

@@ -1,0 +1,111 @@
+// What a screen reader finds of the visible windows on a Windows desktop,
+// for the end-to-end tests under Wine: each top-level window with its title,
+// whether it is mirrored and its client area, and the controls on it with
+// their class, text and place, all on the screen in pixels. Written to the
+// standard output as one JSON array.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <windows.h>
+
+namespace {
+
+std::string utf8(const std::wstring& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
+    return bytes;
+}
+
+std::string quoted(const std::wstring& text) {
+    std::string out = "\"";
+    for (const char c : utf8(text)) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            wsprintfA(escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// A window's text as it answers WM_GETTEXT, which reaches other processes.
+std::wstring textOf(HWND hwnd) {
+    wchar_t text[4096] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                        2000, &length);
+    return text;
+}
+
+std::wstring classOf(HWND hwnd) {
+    wchar_t name[256] = {};
+    GetClassNameW(hwnd, name, 256);
+    return name;
+}
+
+std::string rect(const RECT& r) {
+    char text[64];
+    std::snprintf(text, sizeof text, "[%ld, %ld, %ld, %ld]", r.left, r.top, r.right, r.bottom);
+    return text;
+}
+
+bool mirrored(HWND hwnd) {
+    return (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+}
+
+std::string out = "[";
+
+BOOL CALLBACK addControl(HWND hwnd, LPARAM) {
+    RECT place{};
+    GetWindowRect(hwnd, &place);
+    out += "\n  {\"class\": " + quoted(classOf(hwnd)) + ", \"text\": " + quoted(textOf(hwnd)) +
+           ", \"place\": " + rect(place) +
+           ", \"mirrored\": " + (mirrored(hwnd) ? "true" : "false") + "},";
+    return TRUE;
+}
+
+BOOL CALLBACK addWindow(HWND hwnd, LPARAM) {
+    if (!IsWindowVisible(hwnd)) {
+        return TRUE;
+    }
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    POINT corners[2] = {{0, 0}, {client.right, client.bottom}};
+    MapWindowPoints(hwnd, HWND_DESKTOP, corners, 2);
+    const RECT onScreen{std::min(corners[0].x, corners[1].x), corners[0].y,
+                        std::max(corners[0].x, corners[1].x), corners[1].y};
+    out += "\n{\"title\": " + quoted(textOf(hwnd)) +
+           ", \"mirrored\": " + (mirrored(hwnd) ? "true" : "false") +
+           ", \"client\": " + rect(onScreen) + ", \"controls\": [";
+    EnumChildWindows(hwnd, addControl, 0);
+    if (out.back() == ',') {
+        out.pop_back();
+    }
+    out += "]},";
+    return TRUE;
+}
+
+} // namespace
+
+int main() {
+    EnumWindows(addWindow, 0);
+    if (out.back() == ',') {
+        out.pop_back();
+    }
+    out += "]\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), out.data(), static_cast<DWORD>(out.size()), &written,
+              nullptr);
+    return 0;
+}
