@@ -37,6 +37,9 @@ add_executable(tarvelin WIN32 main_windows.cpp ${CMAKE_CURRENT_BINARY_DIR}/tarve
 target_link_libraries(tarvelin PRIVATE tarvelin_command_line tarvelin_toolkit_win32 tarvelin_windows_text
                                        tarvelin_i18n)
 target_link_options(tarvelin PRIVATE -municode)
+# The catalogues are made in po/: a file of another folder is found only once
+# its target is made.
+add_dependencies(tarvelin catalogues)
 # Signed where it is made, so that the installer packs the signed program.
 tarvelin_sign(tarvelin)
 
