@@ -3,6 +3,7 @@
 Usage: e2e_test.py PROGRAM [unittest names...]
 """
 
+import os
 import subprocess
 import sys
 import time
@@ -164,6 +165,27 @@ class Language(E2ETest):
         d = self.s.wait_for_title(german["Settings"], timeout=5)
         self.s.key(d, "Escape")
         self.s.wait_until_hidden(d)
+
+    def test_a_save_in_another_language_writes_the_same_bytes(self):
+        """The file is not translated: values, numbers and booleans are
+        written as in English, whatever the interface's language."""
+        german = harness.translations("de")
+        lines = settings_lines(auto=False)
+        lines[3] = "14.25"
+        self.s.write_settings(lines)
+        before = self.s.read_settings()
+        self.s.env.pop("LC_ALL")
+        self.s.env.update(LANG="de_DE.UTF-8", LC_MESSAGES="de_DE.UTF-8")
+        w = self.s.start()
+        settings = german["&Settings"]
+        self.s.key(w, "alt+" + settings[settings.index("&") + 1].lower())
+        d = self.s.wait_for_title(german["Settings"], timeout=5)
+        read = os.stat(self.s.settings_file).st_ino
+        self.s.key(d, "Tab", "Tab", "space")  # from the message past the title to OK
+        self.s.wait_until_hidden(d)
+        # A save puts a new file in the old one's place.
+        self.assertNotEqual(os.stat(self.s.settings_file).st_ino, read, "not saved")
+        self.assertEqual(self.s.read_settings(), before)
 
 
 if __name__ == "__main__":
