@@ -41,7 +41,7 @@ PROGRAMS = {
 }
 LABELS = {"bare": "bare Qt window", "plain": "plain Qt, same shape", "tarvelin": "Tarvelin"}
 # name: the environment a program starts in beyond the round's
-LOCALES = {}
+PROGRAM_ENV = {}
 MEASURES = [("start", "first paint (ms)"), ("rss", "peak RSS (MiB)"),
             ("alt+s", "Alt+S → dialog painted (ms)"), ("space", "Font → chooser painted (ms)")]
 
@@ -72,7 +72,7 @@ def private_fonts(work, families):
 
 def run_once(build, watch, name, env):
     path, steps = PROGRAMS[name]
-    env = dict(env, **LOCALES.get(name, {}))
+    env = dict(env, **PROGRAM_ENV.get(name, {}))
     result = subprocess.run([watch, *steps, "--", os.path.join(build, path)], env=env,
                             capture_output=True, text=True, timeout=120)
     if result.returncode != 0:
@@ -145,7 +145,7 @@ def main():
         # Its start only: the access keys are the language's.
         PROGRAMS["translated"] = (PROGRAMS["tarvelin"][0], [])
         LABELS["translated"] = f"Tarvelin in {args.locale}"
-        LOCALES["translated"] = {"LANG": args.locale, "LC_ALL": args.locale}
+        PROGRAM_ENV["translated"] = {"LANG": args.locale, "LC_ALL": args.locale}
     if args.compare:
         PROGRAMS["other"] = (os.path.abspath(args.compare), PROGRAMS["tarvelin"][1])
         LABELS["other"] = "compared build"

@@ -3,6 +3,8 @@
 // whether it is mirrored and its client area, and the controls on it with
 // their class, text and place, all on the screen in pixels. Written to the
 // standard output as one JSON array.
+#include "platform/windows_text.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -10,21 +12,9 @@
 
 namespace {
 
-std::string utf8(const std::wstring& text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                        nullptr, nullptr);
-    return bytes;
-}
-
 std::string quoted(const std::wstring& text) {
     std::string out = "\"";
-    for (const char c : utf8(text)) {
+    for (const char c : platform::toUtf8(text)) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;

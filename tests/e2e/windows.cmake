@@ -7,6 +7,7 @@
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # What the tests see of the program's windows and controls (window_texts.cpp).
 add_executable(window_texts e2e/window_texts.cpp)
+target_link_libraries(window_texts PRIVATE tarvelin_windows_text)
 foreach(case IN ITEMS
         e2e_test.py:WelcomeWindow.test_first_start_is_titled_welcome_and_each_key_of_ok_ends_it
         e2e_test.py:WelcomeWindow.test_saved_settings_show_and_close_it_after_their_seconds
