@@ -44,6 +44,7 @@ if(BUILD_TESTING)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
     include(GoogleTest)
+    include(${CMAKE_CURRENT_LIST_DIR}/python_tests.cmake)
     # One ctest test per test program: each start of Wine costs a fraction of
     # a second, and listing the cases would run every program at build time.
     # wine-run.sh exits 77 where this machine cannot run the program (a
@@ -68,4 +69,5 @@ include(packaging/windows/msi.cmake)
 include(packaging/windows/installer.cmake)
 if(BUILD_TESTING)
     add_subdirectory(tests)
+    tarvelin_python_tests_check()
 endif()

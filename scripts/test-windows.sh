@@ -26,9 +26,11 @@ if scripts/wine-run.sh --check build/windows/app/tarvelin.exe; then
 else
     # The program, its installer and its MSI as files here, their signatures
     # too (the guest has no objdump, osslsigncode nor msitools), everything
-    # that runs them in the emulated PC. The language test needs a German
-    # locale, which the guest does not have; the 64-bit program runs it above.
-    files='^(tarvelin_exe|installer|msi|signing|language|e2e\.wine\.Language)$'
+    # that runs them in the emulated PC, and the check that every Python test
+    # file is registered. The language test needs a German locale, which the
+    # guest does not have (the end-to-end cases that need one skip themselves
+    # there); the 64-bit program runs them above.
+    files='^(tarvelin_exe|installer\.InstallerFile|msi\.MsiFile|signing|language|python_tests\.registered)$'
     ctest --preset windows -R "$files"
     echo "This machine runs no 32-bit Windows programs: testing them in an emulated PC."
     scripts/windows-guest.sh -E "$files"

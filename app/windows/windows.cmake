@@ -96,6 +96,7 @@ if(BUILD_TESTING)
                      $<TARGET_FILE:tarvelin> ${CMAKE_OBJDUMP} ${icon_sizes} ${PROJECT_VERSION}
                      ${delay_loaded})
     set_tests_properties(tarvelin_exe PROPERTIES LABELS windows)
+    tarvelin_python_tests_claimed(windows/exe_test.py)
 
     # The user's language as Wine derives it from LANG, from the catalogues
     # inside the program.

@@ -48,10 +48,15 @@ add_custom_target(installer ALL DEPENDS ${TARVELIN_INSTALLER})
 if(BUILD_TESTING)
     # The installer as a file, for every build; under Wine where Wine can run
     # it (skipped otherwise), beside the program's other tests on the display.
-    set(installer_test ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/installer_test.py
-        ${TARVELIN_INSTALLER} $<TARGET_FILE:tarvelin> ${PROJECT_VERSION})
-    add_test(NAME installer COMMAND ${installer_test} InstallerFile)
-    set_tests_properties(installer PROPERTIES LABELS windows)
+    # One test per class: the cases under Wine share a prefix they set up.
+    # The time-out only stops a hang: in the emulated PC that runs the 32-bit
+    # tests, software emulation makes them several times slower than here.
+    tarvelin_python_tests(installer ${CMAKE_CURRENT_LIST_DIR}/installer_test.py PER_CLASS
+                          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/installer_test.py
+                                  ${TARVELIN_INSTALLER} $<TARGET_FILE:tarvelin> ${PROJECT_VERSION}
+                          LABELS e2e windows
+                          PROPERTIES TIMEOUT 1200 RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77
+                                     ENVIRONMENT TARVELIN_WINDOW_TEXTS=$<TARGET_FILE:window_texts>)
     # Signatures made with a throwaway certificate by the build's own signing
     # script, on this machine alone (osslsigncode, openssl, makensis).
     find_program(OSSLSIGNCODE osslsigncode REQUIRED)
@@ -67,9 +72,5 @@ if(BUILD_TESTING)
                      $<TARGET_FILE:tarvelin> $<TARGET_FILE_DIR:tarvelin>/tarvelin.ico
                      ${TARVELIN_INSTALLER} ${TARVELIN_MSI} ${build_signed} ${installer_languages})
     set_tests_properties(signing PROPERTIES LABELS windows)
-    add_test(NAME e2e.wine.installer COMMAND ${installer_test} UnderWine)
-    # The time-out only stops a hang: in the emulated PC that runs the 32-bit
-    # tests, software emulation makes them several times slower than here.
-    set_tests_properties(e2e.wine.installer PROPERTIES TIMEOUT 1200 LABELS "e2e;windows"
-                         RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77)
+    tarvelin_python_tests_claimed(${CMAKE_CURRENT_LIST_DIR}/signing_test.py)
 endif()

@@ -248,19 +248,25 @@ class UnderWine(unittest.TestCase):
 
     def test_an_administrator_chooses_all_users_on_its_first_page(self):
         # By keyboard alone: the choice, then Enter for Next, Install and
-        # Finish, which starts Tarvelin. Enter goes on until the installer
-        # ends: on a slow machine a page may not take a key pressed while it
-        # is still being made.
+        # Finish, which starts Tarvelin. Each key waits for the page that
+        # takes it, which a slow machine may still be making, and the choice
+        # is seen taken before Next.
         try:
             self.desktop.program = INSTALLER
             setup = self.desktop.start()
+            # Past its first page, the title ends in a space.
+            title = lambda t, first=self.desktop.title(setup): t.rstrip() == first
+            for_all = "Install for &all users of this computer"
+            self.desktop.wait_for_control(title, lambda c: c["text"] == for_all and c["visible"])
             self.desktop.key(setup, "alt+a")
-            deadline = time.monotonic() + 60 * harness.PATIENCE
-            while self.desktop.running():
-                self.assertLess(time.monotonic(), deadline, "the installer does not finish")
+            self.desktop.wait_for_control(title, lambda c: c["text"] == for_all and c["checked"],
+                                          what="the choice of all users, selected")
+            for button in ("&Next >", "&Install", "&Finish"):
+                self.desktop.wait_for_control(title, lambda c: c["class"] == "Button" and c["text"] == button
+                                              and c["visible"] and c["enabled"], timeout=60)
                 self.desktop.key(setup, "Return")
-                time.sleep(1)
-            self.assertEqual(self.desktop.exit_status(timeout=10), 0)
+            self.assertEqual(self.desktop.exit_status(timeout=30), 0)
+            deadline = time.monotonic() + 60 * harness.PATIENCE
             self.assert_installed(self.everyones, greets_at_login=True)
             self.assertIsNone(self.registry(USER)[1])
 
@@ -282,15 +288,14 @@ class UnderWine(unittest.TestCase):
         # no German one): there such a case skips itself. Tarvelin has no
         # Dutch, so its installer speaks English to a Dutch user. The
         # uninstaller, after a silent install, once.
-        locales = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
         self.desktop.program = INSTALLER
         for lang, title, uninstall_title in (
                 ("C.UTF-8", "Tarvelin Setup", None),
                 ("de_DE.UTF-8", "Installation von Tarvelin", "Deinstallation von Tarvelin"),
                 ("nl_NL.UTF-8", "Tarvelin Setup", None)):
             with self.subTest(lang=lang):
-                if lang != "C.UTF-8" and lang.replace("UTF-8", "utf8") not in locales:
-                    self.skipTest("no %s locale here" % lang)
+                if lang != "C.UTF-8":
+                    harness.require_locale(self, lang)
                 self.desktop.env.update(LANG=lang, LC_ALL=lang)
                 try:
                     setup = self.desktop.start()

@@ -33,13 +33,10 @@ if(BUILD_TESTING)
     find_program(MSIEXTRACT msiextract REQUIRED)
     set(msi_test_args ${TARVELIN_MSI} $<TARGET_FILE:tarvelin> ${PROJECT_VERSION} ${MSIINFO} ${MSIEXTRACT}
         ${msi_script} ${make_msi})
-    set(msi_test ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/msi_test.py)
-    add_test(NAME msi COMMAND ${msi_test} MsiFile ${msi_test_args})
-    set_tests_properties(msi PROPERTIES LABELS windows)
-    if(msi_arch STREQUAL "x64")
-        add_test(NAME e2e.wine.msi COMMAND ${msi_test} UnderWine ${msi_test_args})
-        # The time-out only stops a hang: the test takes a few minutes.
-        set_tests_properties(e2e.wine.msi PROPERTIES TIMEOUT 1200 LABELS "e2e;windows"
-                             RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77)
-    endif()
+    # The time-out only stops a hang: the cases under Wine take a few minutes.
+    tarvelin_python_tests(msi ${CMAKE_CURRENT_LIST_DIR}/msi_test.py PER_CLASS
+                          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/msi_test.py @CASE@
+                                  ${msi_test_args}
+                          LABELS e2e windows
+                          PROPERTIES TIMEOUT 1200 RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77)
 endif()

@@ -246,6 +246,11 @@ if __name__ == "__main__":
     names = [sys.argv[1]]
     MSI, PROGRAM, VERSION, MSIINFO, MSIEXTRACT, MAKE_MSI_SCRIPT = sys.argv[2:8]
     MAKE_MSI = sys.argv[8:]
-    if names[0] == "UnderWine" and not harness.runnable(PROGRAM):
+    # Under Wine, the 64-bit build's alone: in the emulated PC that runs the
+    # 32-bit build's tests, msiexec's runs would take most of its time, and
+    # both builds' MSIs are made by the one script that the file checks cover.
+    if names[0] == "UnderWine" and (PortableExecutable(PROGRAM).machine != 0x8664
+                                    or not harness.runnable(PROGRAM)):
+        print("skipped: the MSI is installed under Wine for the 64-bit build only")
         sys.exit(77)
     unittest.main(argv=[sys.argv[0], "-v", *names])

@@ -15,6 +15,7 @@ import unittest
 import warnings
 
 import e2e_test
+import harness
 from e2e_test import E2ETest
 from gi.repository import GLib
 
@@ -262,7 +263,7 @@ if __name__ == "__main__":
     e2e_test.PROGRAM = sys.argv[1]
     bus = start_accessibility_bus()
     try:
-        unittest.main(argv=[sys.argv[0], "-v", *sys.argv[2:]])
+        harness.run_tests([sys.argv[0], *sys.argv[2:]])
     finally:
         bus.terminate()
         bus.wait()

@@ -154,6 +154,7 @@ class Language(E2ETest):
     def test_the_windows_speak_the_locales_language(self):
         """The catalogue the locale names reaches the windows: the first
         start's title, the menu's access key and the dialog it opens."""
+        harness.require_locale(self, "de_DE.UTF-8")
         german = harness.translations("de")
         self.s.env.pop("LC_ALL")
         self.s.env["LANG"] = "de_DE.UTF-8"
@@ -169,6 +170,7 @@ class Language(E2ETest):
     def test_a_save_in_another_language_writes_the_same_bytes(self):
         """The file is not translated: values, numbers and booleans are
         written as in English, whatever the interface's language."""
+        harness.require_locale(self, "de_DE.UTF-8")
         german = harness.translations("de")
         lines = settings_lines(auto=False)
         lines[3] = "14.25"
@@ -192,4 +194,4 @@ if __name__ == "__main__":
     PROGRAM = sys.argv[1]
     if not harness.runnable(PROGRAM):
         sys.exit(77)
-    unittest.main(argv=[sys.argv[0], "-v", *sys.argv[2:]])
+    harness.run_tests([sys.argv[0], *sys.argv[2:]])

@@ -157,6 +157,7 @@ class Language(WindowsTest):
 
     def speak(self, language):
         locale = harness.LOCALES[language] + ".UTF-8"
+        harness.require_locale(self, locale)
         self.s.env.update(LANG=locale, LC_ALL=locale)
         return harness.translations(language)
 
@@ -207,4 +208,4 @@ if __name__ == "__main__":
     PROGRAM = sys.argv[1]
     if not harness.runnable(PROGRAM):
         sys.exit(77)
-    unittest.main(argv=[sys.argv[0], "-v", *sys.argv[2:]])
+    harness.run_tests([sys.argv[0], *sys.argv[2:]])

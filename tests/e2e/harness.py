@@ -18,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WINE_RUN = os.path.join(SOURCE_DIR, "scripts", "wine-run.sh")
@@ -38,15 +39,31 @@ def runnable(program):
     return subprocess.run([WINE_RUN, "--check", program]).returncode == 0
 
 
+def run_tests(argv):
+    """Runs the named test cases as unittest.main does, and exits with 77,
+    which ctest reports as skipped, when each of them skipped itself."""
+    result = unittest.main(argv=[argv[0], "-v", *argv[1:]], exit=False).result
+    if result.testsRun and len(result.skipped) == result.testsRun:
+        sys.exit(77)
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+def require_locale(test, locale):
+    """Skips the test case where the C library has no such locale (LANG),
+    as in the emulated PC: Wine would give the program English."""
+    found = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    if locale.replace("UTF-8", "utf8") not in found:
+        test.skipTest("no %s locale on this machine" % locale)
+
+
 PO_FOLDER = os.path.join(SOURCE_DIR, "po")
 sys.path.insert(0, PO_FOLDER)
 import access_keys  # noqa: E402  (the catalogues' reader)
 with open(os.path.join(PO_FOLDER, "LINGUAS"), encoding="utf-8") as linguas:
     LANGUAGES = [line.strip() for line in linguas if line.strip() and line[0] != "#"]
 # A locale of each language's, for LANG.
-LOCALES = {"ar": "ar_EG", "de": "de_DE", "es": "es_ES", "fi": "fi_FI", "fr": "fr_FR",
-           "it": "it_IT", "ja": "ja_JP", "pl": "pl_PL", "pt_BR": "pt_BR", "ru": "ru_RU",
-           "sv": "sv_SE", "zh_CN": "zh_CN"}
+with open(os.path.join(PO_FOLDER, "LOCALES"), encoding="utf-8") as table:
+    LOCALES = dict(line.split() for line in table if line.strip() and line[0] != "#")
 
 
 def translations(lang):
@@ -80,6 +97,7 @@ class Desktop:
         self.started_programs = []
         self.wine = program.lower().endswith(".exe")
         if self.wine:
+            self.window_texts_program = self._find_window_texts(program)
             self.env.setdefault("WINEPREFIX", os.path.join(SOURCE_DIR, "build", "wine-prefix"))
             self.env["WINEDEBUG"] = "-all"
             subprocess.run([WINE_RUN, "--prepare"], env=self.env, check=True, timeout=180)
@@ -127,6 +145,20 @@ class Desktop:
 
     # ---- Wine -----------------------------------------------------------------
 
+    @staticmethod
+    def _find_window_texts(program):
+        """The program TARVELIN_WINDOW_TEXTS names, else window_texts.exe of
+        the build that holds the program."""
+        if os.environ.get("TARVELIN_WINDOW_TEXTS"):
+            return os.environ["TARVELIN_WINDOW_TEXTS"]
+        folder = os.path.dirname(os.path.abspath(program))
+        while folder != os.path.dirname(folder):
+            candidate = os.path.join(folder, "tests", "window_texts.exe")
+            if os.path.exists(candidate):
+                return candidate
+            folder = os.path.dirname(folder)
+        raise RuntimeError("no window_texts.exe in the build of %s: set TARVELIN_WINDOW_TEXTS" % program)
+
     def wine_path(self, *parts):
         """A path inside the prefix's drive C:."""
         return os.path.join(self.env["WINEPREFIX"], "drive_c", *parts)
@@ -152,15 +184,34 @@ class Desktop:
             if os.path.exists(path):
                 os.remove(path)
 
+    def wait_for_control(self, title, matches, what=None, timeout=20):
+        """The first control of a visible window titled `title` that
+        `matches` (a control as window_texts gives it) accepts, once there
+        is one: a window may show before its controls are made, or before a
+        key pressed on it took."""
+        def found():
+            for window in self.windows_texts(title):
+                for control in window["controls"]:
+                    if matches(control):
+                        return control
+            return None
+        return self.wait_until(found, timeout, what or "a control of %r" % title)
+
+    def windows_texts(self, title):
+        """What window_texts finds of the visible windows titled `title`, or
+        whose title `title` accepts when it is a function."""
+        out = subprocess.run([WINE_RUN, self.window_texts_program], env=self.env,
+                             capture_output=True, check=True, timeout=120)
+        wanted = title if callable(title) else title.__eq__
+        return [w for w in json.loads(out.stdout.decode()) if wanted(w["title"])]
+
     def window_texts(self, title):
         """What a screen reader finds of the visible window titled `title` under
-        Wine (window_texts.cpp, the program TARVELIN_WINDOW_TEXTS names): a dict
+        Wine (window_texts.cpp): a dict
         of its "title", whether it is "mirrored", its "client" area and its
         "controls", each with its "class", "text", "place" and "mirrored"; places
         are [left, top, right, bottom] on the screen in pixels."""
-        out = subprocess.run([WINE_RUN, os.environ["TARVELIN_WINDOW_TEXTS"]], env=self.env,
-                             capture_output=True, check=True, timeout=120)
-        found = [w for w in json.loads(out.stdout.decode()) if w["title"] == title]
+        found = self.windows_texts(title)
         if len(found) != 1:
             raise AssertionError("%d windows titled %r" % (len(found), title))
         return found[0]
@@ -240,19 +291,31 @@ class Desktop:
         prefix = "_NET_WM_NAME(UTF8_STRING) = "
         return out[len(prefix):].strip('"') if out.startswith(prefix) else None
 
-    def wait_for_window(self, wanted, timeout=20):
-        """The first visible window of the program whose title `wanted` accepts."""
+    def wait_until(self, condition, timeout, what):
+        """What `condition` gives once it gives something true, within
+        `timeout` seconds (stretched by the patience)."""
         deadline = time.monotonic() + timeout * PATIENCE
-        while time.monotonic() < deadline:
+        while not (value := condition()):
+            if time.monotonic() > deadline:
+                raise AssertionError("%s: not within %s s" % (what, timeout))
+            time.sleep(0.1)
+        return value
+
+    def wait_for_window(self, wanted, timeout=20):
+        """The first visible window of the program whose title `wanted`
+        accepts, once it is ready for the keyboard. A Qt window is once it
+        shows: Qt makes its widgets before, and takes keys in the order the X
+        server gives them. A Win32 dialog, or a page of one, may show before
+        its controls are made: it is ready once one of them has the focus."""
+        def found():
             if not self.running():
                 raise AssertionError("the program ended while a window was awaited")
-            for w in self.windows():
-                title = self.title(w)  # a saved title may be empty
-                if wanted(title):
-                    time.sleep(0.5)  # let it finish its first paint and take the focus
-                    return w
-            time.sleep(0.1)
-        raise AssertionError("no such window within %s s" % timeout)
+            return next((w for w in self.windows() if wanted(self.title(w))), None)
+        w = self.wait_until(found, timeout, "a window of the program")
+        if self.wine:
+            self.wait_for_control(self.title(w), lambda c: c["focused"], timeout=timeout,
+                                  what="a control with the focus in %r" % self.title(w))
+        return w
 
     def wait_for_title(self, title, timeout=20):
         return self.wait_for_window(lambda name: name == title, timeout)
@@ -270,8 +333,9 @@ class Desktop:
         return {k: int(v) for k, v in values.items() if k in ("X", "Y", "WIDTH", "HEIGHT")}
 
     def focus(self, window):
+        """Gives the window the keyboard, and waits until the X server has
+        given it: keys pressed after go to it."""
         self.xdotool("windowfocus", "--sync", window)
-        time.sleep(0.3)
 
     def key(self, window, *keys):
         self.focus(window)
@@ -280,9 +344,13 @@ class Desktop:
             time.sleep(0.15)
 
     def type(self, window, text):
+        """Types into the focused field of the window; under Wine, waits
+        until the field holds the text, which a test can see there."""
         self.focus(window)
         self.xdotool("type", "--delay", 30, text)
-        time.sleep(0.2)
+        if self.wine:
+            self.wait_for_control(self.title(window), lambda c: c["focused"] and text in c["text"],
+                                  what="%r typed into the focused field" % text)
 
     def screenshot(self, window, path):
         subprocess.run(["import", "-window", window, path], env=self.env, check=True, timeout=30)

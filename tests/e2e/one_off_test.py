@@ -113,7 +113,8 @@ class Monitors(unittest.TestCase):
             self.s.xdotool("mousemove", x, 300)
             time.sleep(0.05)
         self.s.xdotool("mouseup", 1)
-        time.sleep(0.5)
+        self.s.wait_until(lambda: self.s.geometry(window)["X"] < self.LEFT[1] - g["WIDTH"], 10,
+                          "the window on the left monitor")
 
     def test_welcome_window_on_the_primary_and_about_box_on_the_welcome_windows(self):
         w = self.s.start()
@@ -128,4 +129,4 @@ if __name__ == "__main__":
     PROGRAM = sys.argv[1]
     if not harness.runnable(PROGRAM):
         sys.exit(77)
-    unittest.main(argv=[sys.argv[0], "-v", *sys.argv[2:]])
+    harness.run_tests([sys.argv[0], *sys.argv[2:]])

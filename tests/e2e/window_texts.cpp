@@ -1,8 +1,10 @@
 // What a screen reader finds of the visible windows on a Windows desktop,
 // for the end-to-end tests under Wine: each top-level window with its title,
 // whether it is mirrored and its client area, and the controls on it with
-// their class, text and place, all on the screen in pixels. Written to the
-// standard output as one JSON array.
+// their class, text and place, all on the screen in pixels, and whether each
+// is enabled, has the keyboard focus and (a check box or an option) is
+// checked: what tells a test that a window is ready for a key and that the
+// key took. Written to the standard output as one JSON array.
 #include "platform/windows_text.h"
 
 #include <algorithm>
@@ -54,14 +56,41 @@ bool mirrored(HWND hwnd) {
     return (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
 }
 
+const char* boolean(bool value) {
+    return value ? "true" : "false";
+}
+
+// The control with the keyboard focus in the window's thread, which may be
+// another process's.
+HWND focusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus
+                                                                             : nullptr;
+}
+
+// A button's check state, which BM_GETCHECK gives across processes; none
+// for other controls.
+const char* checkedOf(HWND hwnd) {
+    if (classOf(hwnd) != L"Button") {
+        return "null";
+    }
+    DWORD_PTR state = 0;
+    SendMessageTimeoutW(hwnd, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
+    return boolean(state == BST_CHECKED);
+}
+
 std::string out = "[";
 
-BOOL CALLBACK addControl(HWND hwnd, LPARAM) {
+BOOL CALLBACK addControl(HWND hwnd, LPARAM focus) {
     RECT place{};
     GetWindowRect(hwnd, &place);
     out += "\n  {\"class\": " + quoted(classOf(hwnd)) + ", \"text\": " + quoted(textOf(hwnd)) +
-           ", \"place\": " + rect(place) +
-           ", \"mirrored\": " + (mirrored(hwnd) ? "true" : "false") + "},";
+           ", \"place\": " + rect(place) + ", \"mirrored\": " + boolean(mirrored(hwnd)) +
+           ", \"visible\": " + boolean(IsWindowVisible(hwnd) != 0) +
+           ", \"enabled\": " + boolean(IsWindowEnabled(hwnd) != 0) +
+           ", \"focused\": " + boolean(reinterpret_cast<HWND>(focus) == hwnd) +
+           ", \"checked\": " + checkedOf(hwnd) + "},";
     return TRUE;
 }
 
@@ -75,10 +104,9 @@ BOOL CALLBACK addWindow(HWND hwnd, LPARAM) {
     MapWindowPoints(hwnd, HWND_DESKTOP, corners, 2);
     const RECT onScreen{std::min(corners[0].x, corners[1].x), corners[0].y,
                         std::max(corners[0].x, corners[1].x), corners[1].y};
-    out += "\n{\"title\": " + quoted(textOf(hwnd)) +
-           ", \"mirrored\": " + (mirrored(hwnd) ? "true" : "false") +
+    out += "\n{\"title\": " + quoted(textOf(hwnd)) + ", \"mirrored\": " + boolean(mirrored(hwnd)) +
            ", \"client\": " + rect(onScreen) + ", \"controls\": [";
-    EnumChildWindows(hwnd, addControl, 0);
+    EnumChildWindows(hwnd, addControl, reinterpret_cast<LPARAM>(focusOf(hwnd)));
     if (out.back() == ',') {
         out.pop_back();
     }
