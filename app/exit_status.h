@@ -1,6 +1,7 @@
 // The program's exit statuses, every one of them here, and the one it gives
-// once its window's run has ended. --help (command_line.cpp) and the manual
-// page (desktop/tarvelin.1.in, EXIT STATUS) tell users this same table.
+// once its window's run has ended. --help (command_line.cpp), the manual page
+// (desktop/tarvelin.1.in, EXIT STATUS) and the README tell users this same
+// table; the test exit_statuses (check_exit_statuses.py) holds them to it.
 #pragma once
 
 #include "forms/welcome_window.h"
