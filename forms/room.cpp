@@ -9,16 +9,17 @@ namespace forms {
 using namespace toolkit;
 using Captioned = Toolkit::Captioned;
 
-Room::Room(LabelDesign& design)
-    : place(design.place), control(Captioned::Label), caption(&design.caption), font(design.font) {}
-Room::Room(ButtonDesign& design)
-    : place(design.place), control(Captioned::CommandButton), caption(&design.caption) {}
-Room::Room(OptionDesign& design)
-    : place(design.place), control(Captioned::OptionButton), caption(&design.caption) {}
-Room::Room(CheckDesign& design)
-    : place(design.place), control(Captioned::CheckBox), caption(&design.caption) {}
-Room::Room(TextBoxDesign& design) : place(design.place) {}
-Room::Room(PictureDesign& design) : place(design.place) {}
+DesignedControl::DesignedControl(LabelDesign& design)
+    : place(design.place), captioned(Captioned::Label), caption(&design.caption),
+      font(design.font) {}
+DesignedControl::DesignedControl(ButtonDesign& design)
+    : place(design.place), captioned(Captioned::CommandButton), caption(&design.caption) {}
+DesignedControl::DesignedControl(OptionDesign& design)
+    : place(design.place), captioned(Captioned::OptionButton), caption(&design.caption) {}
+DesignedControl::DesignedControl(CheckDesign& design)
+    : place(design.place), captioned(Captioned::CheckBox), caption(&design.caption) {}
+DesignedControl::DesignedControl(TextBoxDesign& design) : place(design.place) {}
+DesignedControl::DesignedControl(PictureDesign& design) : place(design.place) {}
 
 namespace {
 
@@ -72,24 +73,26 @@ Twips grow(std::vector<Span>& spans, const std::vector<Span>& design,
 
 } // namespace
 
-void makeRoom(const Toolkit& tk, WindowDesign& window, std::initializer_list<Room> controls) {
+void makeRoom(const Toolkit& tk, WindowDesign& window,
+              std::initializer_list<DesignedControl> controls) {
     std::vector<Span> columns;
     std::vector<Span> rows;
     std::vector<Twips> widths;
     std::vector<Twips> heights;
-    for (const Room& room : controls) {
-        const Place& p = room.place;
+    for (const DesignedControl& control : controls) {
+        const Place& p = control.place;
         columns.push_back({p.left, p.width});
         rows.push_back({p.top, p.height});
         Twips width = 0;
         Twips height = 0;
-        if (room.control) {
-            const Toolkit::Extent line = tk.textExtent(*room.control, *room.caption, room.font);
-            const bool wraps =
-                *room.control == Captioned::Label && line.height > 0 && p.height >= 2 * line.height;
+        if (control.captioned) {
+            const Toolkit::Extent line =
+                tk.textExtent(*control.captioned, *control.caption, control.font);
+            const bool wraps = *control.captioned == Captioned::Label && line.height > 0 &&
+                               p.height >= 2 * line.height;
             if (wraps) {
                 const Toolkit::Extent wrapped =
-                    tk.textExtent(Captioned::Label, *room.caption, room.font, p.width);
+                    tk.textExtent(Captioned::Label, *control.caption, control.font, p.width);
                 width = wrapped.width; // more than the box: a word longer than a line
                 height = wrapped.height;
             } else {
@@ -104,9 +107,9 @@ void makeRoom(const Toolkit& tk, WindowDesign& window, std::initializer_list<Roo
     std::vector<Span> grownRows = rows;
     window.clientHeight = grow(grownRows, rows, grownColumns, heights, window.clientHeight);
     std::size_t i = 0;
-    for (const Room& room : controls) {
-        room.place = {grownColumns[i].start, grownRows[i].start, grownColumns[i].length,
-                      grownRows[i].length};
+    for (const DesignedControl& control : controls) {
+        control.place = {grownColumns[i].start, grownRows[i].start, grownColumns[i].length,
+                         grownRows[i].length};
         ++i;
     }
 }

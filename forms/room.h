@@ -20,22 +20,22 @@
 namespace forms {
 
 // One control of a design, by the design it is created with.
-class Room {
+class DesignedControl {
   public:
-    Room(toolkit::LabelDesign& design);
-    Room(toolkit::ButtonDesign& design);
-    Room(toolkit::OptionDesign& design);
-    Room(toolkit::CheckDesign& design);
-    Room(toolkit::TextBoxDesign& design);
-    Room(toolkit::PictureDesign& design);
+    DesignedControl(toolkit::LabelDesign& design);
+    DesignedControl(toolkit::ButtonDesign& design);
+    DesignedControl(toolkit::OptionDesign& design);
+    DesignedControl(toolkit::CheckDesign& design);
+    DesignedControl(toolkit::TextBoxDesign& design);
+    DesignedControl(toolkit::PictureDesign& design);
 
     toolkit::Place& place;
-    std::optional<toolkit::Toolkit::Captioned> control; // none: no caption
+    std::optional<toolkit::Toolkit::Captioned> captioned; // none: no caption
     const std::string* caption = nullptr;
     std::optional<toolkit::Font> font;
 };
 
 void makeRoom(const toolkit::Toolkit& tk, toolkit::WindowDesign& window,
-              std::initializer_list<Room> controls);
+              std::initializer_list<DesignedControl> controls);
 
 } // namespace forms

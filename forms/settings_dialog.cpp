@@ -1,6 +1,7 @@
 #include "forms/settings_dialog.h"
 
 #include "forms/room.h"
+#include "forms/saved_font.h"
 #include "i18n/translate.h"
 #include "settings/password.h"
 #include "settings/settings.h"
@@ -149,12 +150,7 @@ void SettingsDialog::load() {
     }
     messageText.setText(s.message);
     titleText.setText(s.titleBar);
-    fontDialog->font = {.name = s.fontName,
-                        .size = s.fontSize,
-                        .bold = s.fontBold,
-                        .italic = s.fontItalic,
-                        .underline = s.fontUnderline,
-                        .strikethru = s.fontStrikethru};
+    fontDialog->font = savedFont(s);
     fontDialog->color = s.foreColor;
     intervalText.setText(s.interval.toText());
     usePassword.setValue(s.usesPassword() ? CheckBox::checked : CheckBox::unchecked);
@@ -240,12 +236,7 @@ settings::Settings SettingsDialog::shownSettings() const {
     settings::Settings s;
     s.message = messageText.text();
     s.titleBar = titleText.text();
-    s.fontName = fontDialog->font.name;
-    s.fontSize = fontDialog->font.size;
-    s.fontBold = fontDialog->font.bold;
-    s.fontItalic = fontDialog->font.italic;
-    s.fontUnderline = fontDialog->font.underline;
-    s.fontStrikethru = fontDialog->font.strikethru;
+    saveFont(s, fontDialog->font);
     s.foreColor = fontDialog->color;
     s.passFlag =
         usePassword.value() == CheckBox::checked ? settings::passwordSet : settings::noPassword;

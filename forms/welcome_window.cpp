@@ -2,21 +2,62 @@
 
 #include "forms/about_box.h"
 #include "forms/room.h"
+#include "forms/saved_font.h"
 #include "forms/settings_dialog.h"
 #include "i18n/translate.h"
 #include "settings/password.h"
 #include "settings/settings.h"
 #include "tarvelin/version.h"
 
-#include <functional>
+#include <array>
 #include <utility>
 
 namespace forms {
 
 using namespace toolkit;
+using settings::Settings;
 
 // The toolkit's timer takes every interval the settings allow.
 static_assert(settings::maxIntervalMilliseconds <= maxInterval);
+
+namespace {
+
+// One of the look's values: the field of the settings that keeps it, and how
+// the message takes it.
+struct LookStep {
+    settings::Field::Member field;
+    void (*apply)(Label& message, const Font& font, Color color);
+};
+
+// The look's values in the order the welcome window applies them: the
+// message's font name, size, bold, italic, underline, strikethrough, then its
+// colour.
+constexpr std::array<LookStep, 7> lookSteps = {{
+    {&Settings::fontName, [](Label& m, const Font& f, Color) { m.setFontName(f.name); }},
+    {&Settings::fontSize, [](Label& m, const Font& f, Color) { m.setFontSize(f.size); }},
+    {&Settings::fontBold, [](Label& m, const Font& f, Color) { m.setFontBold(f.bold); }},
+    {&Settings::fontItalic, [](Label& m, const Font& f, Color) { m.setFontItalic(f.italic); }},
+    {&Settings::fontUnderline,
+     [](Label& m, const Font& f, Color) { m.setFontUnderline(f.underline); }},
+    {&Settings::fontStrikethru,
+     [](Label& m, const Font& f, Color) { m.setFontStrikethru(f.strikethru); }},
+    {&Settings::foreColor, [](Label& m, const Font&, Color c) { m.setForeColor(c); }},
+}};
+
+// load() stops at the first line it cannot take and keeps the look's values
+// before it, as older versions did: that holds while the steps follow the
+// file's lines, one after another.
+constexpr bool followsTheFile() {
+    for (std::size_t i = 0; i < lookSteps.size(); ++i) {
+        if (settings::lineOf(lookSteps[i].field) != settings::lineOf(lookSteps[0].field) + i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(followsTheFile(), "the look is applied in the order of the settings file's lines");
+
+} // namespace
 
 // The window as designed for English, with room made for its captions.
 struct WelcomeWindow::Design {
@@ -136,35 +177,19 @@ void WelcomeWindow::loadOneOff() {
 
 // The saved font, then the colour, from the file's lines 1 to `lines`.
 void WelcomeWindow::applySavedLook(const settings::Settings& s, std::size_t lines) {
-    const std::size_t before = settings::lineOf(&settings::Settings::fontName) - 1;
-    setLook({.name = s.fontName,
-             .size = s.fontSize,
-             .bold = s.fontBold,
-             .italic = s.fontItalic,
-             .underline = s.fontUnderline,
-             .strikethru = s.fontStrikethru},
-            s.foreColor, lines > before ? lines - before : 0);
+    const std::size_t before = settings::lineOf(lookSteps.front().field) - 1;
+    setLook(savedFont(s), s.foreColor, lines > before ? lines - before : 0);
 }
 
 void WelcomeWindow::applyFont(const Font& font, Color color) {
-    setLook(font, color, lookValues);
+    setLook(font, color, lookSteps.size());
 }
 
-// The first `count` of the look's values in the settings file's order: the
-// message's font name, size, bold, italic, underline, strikethrough, then its
-// colour. A size the label refuses is a Failure, and what came before stays.
+// The first `count` of the look's values in the settings file's order. A
+// size the label refuses is a Failure, and what came before stays.
 void WelcomeWindow::setLook(const Font& font, Color color, std::size_t count) {
-    const std::function<void()> steps[lookValues] = {
-        [&] { message.setFontName(font.name); },
-        [&] { message.setFontSize(font.size); },
-        [&] { message.setFontBold(font.bold); },
-        [&] { message.setFontItalic(font.italic); },
-        [&] { message.setFontUnderline(font.underline); },
-        [&] { message.setFontStrikethru(font.strikethru); },
-        [&] { message.setForeColor(color); },
-    };
-    for (std::size_t i = 0; i < count && i < lookValues; ++i) {
-        steps[i]();
+    for (std::size_t i = 0; i < count && i < lookSteps.size(); ++i) {
+        lookSteps[i].apply(message, font, color);
     }
 }
 

@@ -67,8 +67,6 @@ class WelcomeWindow {
 
     void load();
     void loadOneOff();
-    // The look's values: the font's six, then the colour.
-    static constexpr std::size_t lookValues = 7;
     void applySavedLook(const settings::Settings& s, std::size_t lines);
     void setLook(const toolkit::Font& font, toolkit::Color color, std::size_t count);
 

@@ -6,9 +6,9 @@
 // 3. every number read is written by toText in a form that reads back as the
 //    same number;
 // 4. when all thirteen values are read, the record made of them (with design
-//    values where a value is not in its field's form), written by
-//    formatSettings and read again, gives the values written, every field in
-//    its form, the same bytes and the same record once more.
+//    values where a field's conversion refuses its value), written by
+//    formatSettings and read again, gives the values written, every one taken
+//    by its field's conversion, the same bytes and the same record once more.
 // The input bytes themselves need not come back: Windows-1252 becomes UTF-8,
 // CR or LF become CR LF, blanks, junk and a BOM disappear, unquoted texts get
 // quotes. What must survive is the values.
@@ -25,7 +25,7 @@
 
 namespace {
 
-using settings::Form;
+using settings::Conversion;
 using settings::Kind;
 using settings::Settings;
 using settings::Value;
@@ -85,7 +85,7 @@ Value writtenValue(const Settings& s, const settings::Field& field) {
             const auto& v = s.*member;
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, Value>) {
-                return field.form == Form::keptAsText ? Value(v.toText()) : v;
+                return field.conversion == Conversion::keptAsText ? Value(v.toText()) : v;
             } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool>) {
                 return Value(v);
             } else {
@@ -107,7 +107,7 @@ void checkRoundTrip(std::string_view input, const Values& read) {
     for (std::size_t i = 0; i < settings::valueCount; ++i) {
         const settings::Field& field = settings::fields.at(i);
         const Value expected = writtenValue(record, field);
-        if (field.form == Form::single) {
+        if (field.conversion == Conversion::single) {
             // The float was written in its shortest float form, which reads
             // back as a double that rounds to the same float.
             if (back[i].kind() != Kind::Number) {
@@ -117,14 +117,14 @@ void checkRoundTrip(std::string_view input, const Values& read) {
             fail("a value read back differs from the value written", i);
         }
         // What was read in the kind it is written in comes back unchanged.
-        if (field.form != Form::single && field.form != Form::longInteger &&
+        if (field.conversion != Conversion::single && field.conversion != Conversion::longInteger &&
             read[i].kind() == expected.kind() && back[i] != read[i]) {
             fail("a value read from the input does not survive writing", i);
         }
     }
     const settings::SettingsRead again = settings::settingsFrom(bytes);
     if (!again.taken.all()) {
-        fail("a value written by formatSettings is not in its field's form");
+        fail("a value written by formatSettings is refused by its field's conversion");
     }
     if (settings::formatSettings(again.settings) != bytes) {
         fail("writing the record read back gives different bytes");

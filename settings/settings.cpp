@@ -12,56 +12,56 @@ namespace settings {
 
 namespace {
 
-// Sets `field` of `s` from `value` in the field's form; a ValueError when the
-// value is not in that form.
+// Sets `field` of `s` from `value` by the field's conversion; a ValueError
+// when the conversion refuses the value.
 void take(Settings& s, const Field& field, const Value& value) {
-    switch (field.form) {
-    case Form::text:
+    switch (field.conversion) {
+    case Conversion::text:
         s.*std::get<std::string Settings::*>(field.member) = value.toText();
         break;
-    case Form::single:
+    case Conversion::single:
         s.*std::get<float Settings::*>(field.member) = value.toSingle();
         break;
-    case Form::boolean:
+    case Conversion::boolean:
         s.*std::get<bool Settings::*>(field.member) = value.toBoolean();
         break;
-    case Form::onOff:
+    case Conversion::onOff:
         try {
             s.*std::get<bool Settings::*>(field.member) = value.toBoolean();
         } catch (const ValueError&) {
             s.*std::get<bool Settings::*>(field.member) = false;
         }
         break;
-    case Form::longInteger:
+    case Conversion::longInteger:
         s.*std::get<std::int32_t Settings::*>(field.member) = value.toLong();
         break;
-    case Form::asItComes:
-    case Form::keptAsText:
+    case Conversion::asItComes:
+    case Conversion::keptAsText:
         s.*std::get<Value Settings::*>(field.member) = value;
         break;
     }
 }
 
-// Writes `field` of `s` as a line in the field's form.
+// Writes `field` of `s` as a line, by the field's conversion.
 void write(LineWriter& out, const Settings& s, const Field& field) {
-    switch (field.form) {
-    case Form::text:
+    switch (field.conversion) {
+    case Conversion::text:
         out.text(s.*std::get<std::string Settings::*>(field.member));
         break;
-    case Form::single:
+    case Conversion::single:
         out.number(s.*std::get<float Settings::*>(field.member), field.name);
         break;
-    case Form::boolean:
-    case Form::onOff:
+    case Conversion::boolean:
+    case Conversion::onOff:
         out.boolean(s.*std::get<bool Settings::*>(field.member));
         break;
-    case Form::longInteger:
+    case Conversion::longInteger:
         out.integer(s.*std::get<std::int32_t Settings::*>(field.member));
         break;
-    case Form::asItComes:
+    case Conversion::asItComes:
         out.value(s.*std::get<Value Settings::*>(field.member), field.name);
         break;
-    case Form::keptAsText:
+    case Conversion::keptAsText:
         out.text((s.*std::get<Value Settings::*>(field.member)).toText());
         break;
     }

@@ -83,8 +83,8 @@ inline const Value passwordSet{std::string("true")};
 inline const Value noPassword{false};
 
 // The thirteen values, in the order of the file's lines (fields below), each
-// at its design value: what a field keeps when its line is missing or not in
-// a form the field takes.
+// at its design value: what a field keeps when its line is missing or its
+// conversion refuses the line's value.
 struct Settings {
     std::string message;
     std::string titleBar;
@@ -105,10 +105,12 @@ struct Settings {
 
     // Whether the settings dialog is guarded: line 10 is the text "true".
     bool usesPassword() const { return passFlag == passwordSet; }
+
+    bool operator==(const Settings&) const = default;
 };
 
 // How a field takes the value of its line, and how it writes it.
-enum class Form {
+enum class Conversion {
     text,        // any value, as its text; written as a text
     single,      // a number in single range; written as a number
     boolean,     // True or False; written as #TRUE# or #FALSE#
@@ -119,31 +121,32 @@ enum class Form {
     keptAsText,  // any value, kept as it is; written as its text
 };
 
-// One line of the file: the record's field that holds it, and its form.
+// One line of the file: the record's field that holds it, and its
+// conversion.
 struct Field {
     using Member = std::variant<std::string Settings::*, float Settings::*, bool Settings::*,
                                 std::int32_t Settings::*, Value Settings::*>;
     Member member;
-    Form form;
+    Conversion conversion;
     const char* name; // in a ValueError for a number that is not finite
 };
 
 // The file's lines in order: reading, writing, and the settings dialog's load
 // all follow this table.
 inline constexpr std::array<Field, valueCount> fields = {{
-    {&Settings::message, Form::text, "message"},
-    {&Settings::titleBar, Form::text, "title bar text"},
-    {&Settings::fontName, Form::text, "font name"},
-    {&Settings::fontSize, Form::single, "font size"},
-    {&Settings::fontBold, Form::boolean, "bold"},
-    {&Settings::fontItalic, Form::boolean, "italic"},
-    {&Settings::fontUnderline, Form::boolean, "underline"},
-    {&Settings::fontStrikethru, Form::boolean, "strikethrough"},
-    {&Settings::foreColor, Form::longInteger, "colour"},
-    {&Settings::passFlag, Form::asItComes, "password flag"},
-    {&Settings::password, Form::text, "password"},
-    {&Settings::autoDisappear, Form::onOff, "auto-close"},
-    {&Settings::interval, Form::keptAsText, "interval"},
+    {&Settings::message, Conversion::text, "message"},
+    {&Settings::titleBar, Conversion::text, "title bar text"},
+    {&Settings::fontName, Conversion::text, "font name"},
+    {&Settings::fontSize, Conversion::single, "font size"},
+    {&Settings::fontBold, Conversion::boolean, "bold"},
+    {&Settings::fontItalic, Conversion::boolean, "italic"},
+    {&Settings::fontUnderline, Conversion::boolean, "underline"},
+    {&Settings::fontStrikethru, Conversion::boolean, "strikethrough"},
+    {&Settings::foreColor, Conversion::longInteger, "colour"},
+    {&Settings::passFlag, Conversion::asItComes, "password flag"},
+    {&Settings::password, Conversion::text, "password"},
+    {&Settings::autoDisappear, Conversion::onOff, "auto-close"},
+    {&Settings::interval, Conversion::keptAsText, "interval"},
 }};
 
 // The line (from 1) that holds `member`.
@@ -158,27 +161,25 @@ constexpr std::size_t lineOf(Field::Member member) {
 
 // A settings file as read.
 struct SettingsRead {
-    // Each field from its line when the file gave that line in the field's
-    // form, else its design value.
+    // Each field from its line when the field's conversion took the line's
+    // value, else its design value.
     Settings settings;
     // How many values the file gave, in order; all of them when complete.
     std::size_t valuesRead = 0;
-    // Which lines (from 0) the file gave in their field's form.
+    // Which lines (from 0) their field's conversion took.
     std::bitset<valueCount> taken;
     // What was at the path, for a save that must not replace another's.
     FileVersion found;
 
     bool complete() const { return valuesRead == valueCount; }
-    // Whether the file gave `member`'s line in its form.
-    bool gave(Field::Member member) const { return taken.test(lineOf(member) - 1); }
-    // `design` with every field the file gave in its form replaced by the
-    // file's: what a window that loads value by value shows.
+    // `design` with every field whose line was taken replaced by the file's:
+    // what a window that loads value by value shows.
     Settings over(Settings design) const;
 };
 
 // How much of the file the welcome window takes, as older versions did: its
-// values in order, up to the first line the file did not give in its field's
-// form or, at the last line, seconds the close timer cannot take.
+// values in order, up to the first line its field's conversion refused or,
+// at the last line, seconds the close timer cannot take.
 struct Greeting {
     std::size_t lines = 0;        // lines 1 to `lines`; none of an incomplete file
     int intervalMilliseconds = 0; // when all thirteen are taken

@@ -49,6 +49,15 @@ void PrintTo(const Value& v, std::ostream* os) {
         break;
     }
 }
+
+// Each field on a line of its own, by its name in the table of fields, so
+// that a comparison that fails shows which field differs.
+void PrintTo(const Settings& s, std::ostream* os) {
+    for (const Field& field : fields) {
+        *os << "\n  " << field.name << ": ";
+        std::visit([&](auto member) { *os << testing::PrintToString(s.*member); }, field.member);
+    }
+}
 } // namespace settings
 
 namespace {
@@ -95,22 +104,6 @@ std::vector<std::string> namesIn(const fs::path& dir) {
         }
     }
     return {names.begin(), names.end()};
-}
-
-void expectSameSettings(const Settings& actual, const Settings& expected) {
-    EXPECT_EQ(actual.message, expected.message);
-    EXPECT_EQ(actual.titleBar, expected.titleBar);
-    EXPECT_EQ(actual.fontName, expected.fontName);
-    EXPECT_EQ(actual.fontSize, expected.fontSize);
-    EXPECT_EQ(actual.fontBold, expected.fontBold);
-    EXPECT_EQ(actual.fontItalic, expected.fontItalic);
-    EXPECT_EQ(actual.fontUnderline, expected.fontUnderline);
-    EXPECT_EQ(actual.fontStrikethru, expected.fontStrikethru);
-    EXPECT_EQ(actual.foreColor, expected.foreColor);
-    EXPECT_EQ(actual.passFlag, expected.passFlag);
-    EXPECT_EQ(actual.password, expected.password);
-    EXPECT_EQ(actual.autoDisappear, expected.autoDisappear);
-    EXPECT_EQ(actual.interval, expected.interval);
 }
 
 // A temporary directory, made for each test and removed after it.
@@ -324,7 +317,7 @@ TEST_F(SettingsFiles, RoundTripsRecords) {
         const settings::SettingsRead read = settings::readSettings(path);
         ASSERT_TRUE(read.complete());
         EXPECT_EQ(read.taken.count(), settings::valueCount);
-        expectSameSettings(read.settings, record);
+        EXPECT_EQ(read.settings, record);
         // As they come, texts are texts and numbers numbers.
         Values raw;
         ASSERT_EQ(settings::parseSettings(readBytes(path), raw), settings::valueCount);
@@ -379,7 +372,9 @@ TEST(ParseSettings, ReadsThirteenValuesAtMost) {
 
 // ---- the record as read -----------------------------------------------------------
 
-TEST_F(SettingsFiles, AValueItsFieldDoesNotTakeLeavesTheDefaultAndSaysSo) {
+// A window that loads value by value shows its own design value where the
+// file's value is refused, and the file's everywhere else.
+TEST_F(SettingsFiles, AValueItsFieldDoesNotTakeLeavesTheDesignValue) {
     std::vector<std::string> lines = simpleLines;
     lines[3] = "\"big\"";   // font size
     lines[4] = "\"maybe\""; // bold
@@ -389,17 +384,24 @@ TEST_F(SettingsFiles, AValueItsFieldDoesNotTakeLeavesTheDefaultAndSaysSo) {
     writeBytes(path, fileOf(lines));
     const settings::SettingsRead read = settings::readSettings(path);
     ASSERT_TRUE(read.complete());
-    EXPECT_FALSE(read.gave(&Settings::fontSize));
-    EXPECT_FALSE(read.gave(&Settings::fontBold));
-    EXPECT_FALSE(read.gave(&Settings::foreColor));
     EXPECT_EQ(read.taken.count(), settings::valueCount - 3);
     EXPECT_EQ(read.settings.fontSize, 0.0F);
     EXPECT_FALSE(read.settings.fontBold);
     EXPECT_EQ(read.settings.foreColor, 0);
-    EXPECT_EQ(read.settings.message, "Hello");
-    EXPECT_TRUE(read.gave(&Settings::autoDisappear));
-    EXPECT_FALSE(read.settings.autoDisappear);
-    EXPECT_EQ(read.settings.interval, Value(2.5));
+    Settings design;
+    design.message = "design";
+    design.fontSize = 8.25F;
+    design.fontBold = true;
+    design.foreColor = 42;
+    design.autoDisappear = true;
+    design.interval = "10";
+    const Settings shown = read.over(design);
+    EXPECT_EQ(shown.message, "Hello");
+    EXPECT_EQ(shown.fontSize, 8.25F);
+    EXPECT_TRUE(shown.fontBold);
+    EXPECT_EQ(shown.foreColor, 42);
+    EXPECT_FALSE(shown.autoDisappear);
+    EXPECT_EQ(shown.interval, Value(2.5));
 }
 
 TEST_F(SettingsFiles, APartialFileGivesTheFieldsItReached) {
@@ -413,8 +415,8 @@ TEST_F(SettingsFiles, APartialFileGivesTheFieldsItReached) {
     EXPECT_EQ(read.valuesRead, 11U);
     EXPECT_TRUE(read.settings.usesPassword());
     EXPECT_EQ(read.settings.password, "secret");
-    EXPECT_FALSE(read.gave(&Settings::autoDisappear));
-    EXPECT_FALSE(read.gave(&Settings::interval));
+    EXPECT_FALSE(read.settings.autoDisappear);
+    EXPECT_EQ(read.settings.interval, Settings{}.interval);
 }
 
 // ---- what else may sit at the path ------------------------------------------------
@@ -509,7 +511,7 @@ TEST_F(SettingsFiles, AnAbsentFileGivesTheDesignValues) {
     const settings::SettingsRead read = settings::readSettings(path);
     EXPECT_EQ(read.found, settings::FileVersion{});
     EXPECT_EQ(read.valuesRead, 0U);
-    expectSameSettings(read.settings, Settings{});
+    EXPECT_EQ(read.settings, Settings{});
 }
 
 #ifndef _WIN32
@@ -905,7 +907,7 @@ TEST_F(SettingsFiles, ReplacesAnOpenFileWithAPrivateOne) {
 }
 #endif
 
-// ---- each field in its form -----------------------------------------------------
+// ---- each field by its conversion -----------------------------------------------
 
 // A field of the record as a value, to compare with what a line gave.
 Value fieldValue(const Settings& s, std::size_t line) {
@@ -930,7 +932,7 @@ settings::SettingsRead readWithLine(std::size_t line, const std::string& text) {
     return settings::settingsFrom(fileOf(lines));
 }
 
-TEST(SettingsFrom, EachFieldTakesItsLineInItsFormOrKeepsItsDesignValue) {
+TEST(SettingsFrom, EachFieldTakesItsLineByItsConversionOrKeepsItsDesignValue) {
     struct Case {
         std::size_t line;
         std::string text;
@@ -973,7 +975,8 @@ TEST(SettingsFrom, EachFieldTakesItsLineInItsFormOrKeepsItsDesignValue) {
 }
 
 // Line 12 is read by a rule both windows share: a value that converts to True
-// turns auto-close on, and one that is neither True nor False turns it off.
+// turns auto-close on, and one that is neither True nor False turns it off,
+// so the welcome window never stops there.
 TEST(SettingsFrom, AutoCloseIsOnOnlyForAValueThatIsTrue) {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"#TRUE#", true},   {"#true#", true},     {"#FALSE#", false},   {"1", true},
@@ -984,7 +987,7 @@ TEST(SettingsFrom, AutoCloseIsOnOnlyForAValueThatIsTrue) {
     for (const auto& [text, on] : cases) {
         SCOPED_TRACE(text);
         const settings::SettingsRead read = readWithLine(12, text);
-        EXPECT_TRUE(read.gave(&Settings::autoDisappear));
+        EXPECT_EQ(settings::greeting(read, ".").lines, settings::valueCount);
         EXPECT_EQ(read.settings.autoDisappear, on);
     }
 }
@@ -994,26 +997,6 @@ TEST(SettingsFrom, TheFieldsFollowTheLinesInOrder) {
     EXPECT_EQ(settings::lineOf(&Settings::fontSize), 4U);
     EXPECT_EQ(settings::lineOf(&Settings::passFlag), 10U);
     EXPECT_EQ(settings::lineOf(&Settings::interval), 13U);
-}
-
-// What a window that loads value by value shows: its own design value where
-// the file did not give a field in its form.
-TEST(SettingsFrom, OverDesignValuesReplacesOnlyWhatTheFileGave) {
-    std::vector<std::string> lines = simpleLines;
-    lines[3] = "\"big\""; // font size
-    lines[8] = "\"red\""; // colour
-    const settings::SettingsRead read = settings::settingsFrom(fileOf(lines));
-    Settings design;
-    design.message = "design";
-    design.fontSize = 8.25F;
-    design.foreColor = 42;
-    design.interval = "10";
-    const Settings shown = read.over(design);
-    EXPECT_EQ(shown.message, "Hello");
-    EXPECT_EQ(shown.fontSize, 8.25F);
-    EXPECT_TRUE(shown.fontBold);
-    EXPECT_EQ(shown.foreColor, 42);
-    EXPECT_EQ(shown.interval, Value("5"));
 }
 
 // ---- where the welcome window's load stops ----------------------------------------

@@ -33,8 +33,8 @@ void Running::fail(const std::string& message) {
     }
     ended_ = true;
     failed_ = true;
-    for (Form* form : forms_) {
-        form->stopTimers();
+    for (LoadedWindow* window : loadedWindows_) {
+        window->stopTimers();
     }
     showFailure(message);
     end();
@@ -42,24 +42,24 @@ void Running::fail(const std::string& message) {
 
 void Running::end() {
     ended_ = true;
-    for (Form* form : forms_) {
-        form->stopTimers();
-        form->vanish();
+    for (LoadedWindow* window : loadedWindows_) {
+        window->stopTimers();
+        window->vanish();
     }
     leaveLoop();
 }
 
-void Running::formMade(Form& form) {
-    forms_.push_back(&form);
+void Running::windowLoaded(LoadedWindow& window) {
+    loadedWindows_.push_back(&window);
 }
 
-void Running::formGone(Form& form) {
-    std::erase(forms_, &form);
-    if (!looping_ || ended_ || !forms_.empty()) {
+void Running::windowUnloaded(LoadedWindow& window) {
+    std::erase(loadedWindows_, &window);
+    if (!looping_ || ended_ || !loadedWindows_.empty()) {
         return;
     }
     post([this] {
-        if (looping_ && !ended_ && forms_.empty()) {
+        if (looping_ && !ended_ && loadedWindows_.empty()) {
             end();
         }
     });

@@ -139,10 +139,10 @@ inline void requireCheckValue(int value) {
 
 // ---- The running program ------------------------------------------------------
 
-// A window as the running program sees it.
-class Form {
+// A window from its load to its unload, as the running program sees it.
+class LoadedWindow {
   public:
-    virtual ~Form() = default;
+    virtual ~LoadedWindow() = default;
     virtual void stopTimers() = 0;
     // Gone from the screen at once: the program has ended.
     virtual void vanish() = 0;
@@ -170,14 +170,14 @@ class Running {
     void end();
     void fail(const std::string& message);
 
-    void formMade(Form& form);
+    void windowLoaded(LoadedWindow& window);
     // The last window unloaded while the loop runs: nothing is left to raise
     // an event, so the program ends (unless a window comes meanwhile).
-    void formGone(Form& form);
+    void windowUnloaded(LoadedWindow& window);
 
   protected:
     bool looping() const { return looping_; }
-    const std::vector<Form*>& forms() const { return forms_; }
+    const std::vector<LoadedWindow*>& loadedWindows() const { return loadedWindows_; }
     // A modal box with the failure's message.
     virtual void showFailure(const std::string& message) = 0;
     // Runs the event loop until leaveLoop(); gives the loop's own status, 0
@@ -189,7 +189,7 @@ class Running {
     virtual void post(Handler handler) = 0;
 
   private:
-    std::vector<Form*> forms_;
+    std::vector<LoadedWindow*> loadedWindows_;
     bool ended_ = false;
     bool looping_ = false;
     bool failed_ = false;

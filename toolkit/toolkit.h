@@ -190,7 +190,6 @@ struct PictureDesign {
     std::string picture{}; // one of the program's pictures, by name
     Place place{};
     int tabIndex = 0;
-    bool border = false;
 };
 
 struct WindowDesign {

@@ -151,17 +151,17 @@ template <class T> struct Named {
     T* control;
 };
 
-class FakeWindow : public Window, public Form {
+class FakeWindow : public Window, public LoadedWindow {
   public:
     FakeWindow(FakeToolkit& tk, FakeToolkit::Running& running, const WindowDesign& d,
                std::function<void(FakeWindow&)> gone)
         : escapeCloses(d.escapeCloses), tk_(tk), running_(running), caption_(d.caption),
           width_(d.clientWidth), gone_(std::move(gone)) {
-        running_.formMade(*this);
+        running_.windowLoaded(*this);
     }
     ~FakeWindow() override {
         gone_(*this);
-        running_.formGone(*this);
+        running_.windowUnloaded(*this);
     }
     FakeWindow(const FakeWindow&) = delete;
     FakeWindow& operator=(const FakeWindow&) = delete;

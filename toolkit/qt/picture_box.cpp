@@ -1,5 +1,5 @@
-// A picture box: one of the program's pictures at 32 pixels, with or
-// without a sunken border.
+// A picture box: one of the program's pictures at 32 pixels, without a
+// border.
 #include "toolkit/qt/window.h"
 
 #include <QIcon>
@@ -13,12 +13,7 @@ class PictureBoxImpl final : public PictureBox, public Native, public Part {
   public:
     PictureBoxImpl(QWidget* parent, const PictureDesign& design) : label_(new QLabel(parent)) {
         label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        if (design.border) {
-            label_->setFrameShape(QFrame::StyledPanel);
-            label_->setFrameShadow(QFrame::Sunken);
-        } else {
-            label_->setFrameShape(QFrame::NoFrame);
-        }
+        label_->setFrameShape(QFrame::NoFrame);
         const QIcon icon = pictureIcon(design.picture);
         if (!icon.isNull()) {
             label_->setPixmap(icon.pixmap(QSize(32, 32), parent->devicePixelRatioF()));

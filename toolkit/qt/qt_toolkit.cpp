@@ -62,7 +62,7 @@ namespace {
 void setUpApplication() {
     QApplication::setApplicationName(qstr(std::string(appTitle)));
     QApplication::setQuitOnLastWindowClosed(false); // the program ends itself
-    announceFormsAsWindows();
+    announceWindows();
     QApplication::setFont(toQFont(Font{"Arial", 8.25F}, QApplication::font()));
 }
 

@@ -1,4 +1,4 @@
-// A form: a fixed-size top-level widget whose client area is laid out in
+// A window: a fixed-size top-level widget whose client area is laid out in
 // twips, under its menu bar when it has one, with its controls and timers.
 #include "toolkit/qt/window.h"
 
@@ -73,11 +73,11 @@ namespace {
 // Qt shows the application's name in place of an empty window title (on
 // X11 and Wayland alike). On X11 the title is a property of the window that
 // the program may write itself, so an empty caption stays empty there.
-void keepEmptyTitle(QWidget* form) {
+void keepEmptyTitle(QWidget* window) {
 #if QT_CONFIG(xcb)
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || !form->windowTitle().isEmpty() ||
-        !form->testAttribute(Qt::WA_WState_Created)) {
+    if (x11 == nullptr || !window->windowTitle().isEmpty() ||
+        !window->testAttribute(Qt::WA_WState_Created)) {
         return;
     }
     xcb_connection_t* connection = x11->connection();
@@ -90,14 +90,14 @@ void keepEmptyTitle(QWidget* form) {
         std::free(reply); // NOLINT(cppcoreguidelines-no-malloc): xcb allocates with malloc
         return found;
     };
-    const auto window = static_cast<xcb_window_t>(form->winId());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_NAME"),
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_NAME"),
                         atom("UTF8_STRING"), 8, 0, nullptr);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
-                        XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        0, nullptr);
     xcb_flush(connection);
 #else
-    (void)form;
+    (void)window;
 #endif
 }
 
@@ -110,9 +110,9 @@ bool eventLoopRunning() {
 // A fixed-size top-level widget: the frame's close button asks the program,
 // Enter presses the default button and Escape the cancel button (or closes
 // the window as the frame does, when it is made to).
-class FormWidget : public QWidget {
+class WindowWidget : public QWidget {
   public:
-    FormWidget() : QWidget(nullptr, Qt::Window) {}
+    WindowWidget() : QWidget(nullptr, Qt::Window) {}
 
     std::function<void()> closeRequested;
     QPointer<QPushButton> defaultButton;
@@ -181,57 +181,57 @@ namespace {
 
 // Screen readers announce a window as a frame named by its caption; a plain
 // top-level widget would be announced as a nameless part of the desktop.
-QAccessibleInterface* formAccessible(const QString& /*className*/, QObject* object) {
-    if (auto* form = dynamic_cast<FormWidget*>(object)) {
-        return new QAccessibleWidget(form, QAccessible::Window);
+QAccessibleInterface* windowAccessible(const QString& /*className*/, QObject* object) {
+    if (auto* window = dynamic_cast<WindowWidget*>(object)) {
+        return new QAccessibleWidget(window, QAccessible::Window);
     }
     return nullptr;
 }
 
 } // namespace
 
-void announceFormsAsWindows() {
-    QAccessible::installFactory(formAccessible);
+void announceWindows() {
+    QAccessible::installFactory(windowAccessible);
 }
 
 WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
-    : core_(std::move(core)), form_(new FormWidget), client_(new QWidget(form_)),
+    : core_(std::move(core)), window_(new WindowWidget), client_(new QWidget(window_)),
       caption_(design.caption), clientWidth_(design.clientWidth),
       clientHeight_(design.clientHeight) {
     // A fixed window: title, system menu, minimise and close; no resizing.
-    form_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    form_->setWindowTitle(qstr(caption_));
-    form_->iconName = design.icon;
-    form_->escapeCloses = design.escapeCloses;
+    window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    window_->setWindowTitle(qstr(caption_));
+    window_->iconName = design.icon;
+    window_->escapeCloses = design.escapeCloses;
     if (!core_->mainWindowMade) {
         core_->mainWindowMade = true;
-        core_->mainForm = form_;
+        core_->mainWidget = window_;
     }
-    form_->closeRequested = [this] {
+    window_->closeRequested = [this] {
         if (closeHandler_) {
             core_->dispatch(closeHandler_);
         } else {
-            form_->hide();
+            window_->hide();
         }
     };
     layOut();
-    core_->formMade(*this);
+    core_->windowLoaded(*this);
 }
 
 WindowImpl::~WindowImpl() {
-    core_->formGone(*this);
+    core_->windowUnloaded(*this);
     guard_.reset(); // no handler of this window runs any more
     stopTimers();
-    form_->closeRequested = nullptr;
-    form_->hide();
+    window_->closeRequested = nullptr;
+    window_->hide();
     // The window may be unloaded by one of its own handlers, deep inside an
     // event of one of its widgets: the widgets go once that event is over.
     if (eventLoopRunning()) {
-        form_->deleteLater();
+        window_->deleteLater();
     } else {
-        delete form_;
+        delete window_;
     }
 }
 
@@ -246,7 +246,7 @@ void WindowImpl::stopTimers() {
 void WindowImpl::place(QWidget* widget, const Place& place) {
     const int width = twipsToPixelsX(place.width);
     int left = twipsToPixelsX(place.left);
-    if (form_->isRightToLeft()) {
+    if (window_->isRightToLeft()) {
         left = twipsToPixelsX(clientWidth_) - left - width;
     }
     widget->setGeometry(left, twipsToPixelsY(place.top), width, twipsToPixelsY(place.height));
@@ -266,7 +266,7 @@ void WindowImpl::layOut() {
         menuBar_->setGeometry(0, 0, width, menuHeight);
     }
     client_->setGeometry(0, menuHeight, width, height);
-    form_->setFixedSize(width, height + menuHeight);
+    window_->setFixedSize(width, height + menuHeight);
 }
 
 // Focusable controls in order of their tab index (the earlier made first
@@ -284,7 +284,7 @@ bool WindowImpl::canFocus(QWidget* widget) {
 }
 
 void WindowImpl::focus(QWidget* widget) {
-    if (form_->isVisible()) {
+    if (window_->isVisible()) {
         widget->setFocus(Qt::OtherFocusReason);
     } else {
         focus_.askWhileHidden(widget);
@@ -296,26 +296,26 @@ void WindowImpl::show() {
     const bool first = !focus_.shownBefore();
     QWidget* focus = focus_.showing(canFocus).value_or(nullptr);
     if (first) {
-        centreOn(form_, form_ == core_->mainForm ? QGuiApplication::primaryScreen()
-                                                 : core_->mainMonitor());
+        centreOn(window_, window_ == core_->mainWidget ? QGuiApplication::primaryScreen()
+                                                       : core_->mainMonitor());
         // Made on the screen before it maps, so that an empty title is empty
         // from the first moment.
-        form_->winId();
-        keepEmptyTitle(form_);
+        window_->winId();
+        keepEmptyTitle(window_);
     }
     if (focus != nullptr) {
         focus->setFocus(Qt::OtherFocusReason);
     }
-    form_->show();
-    form_->raise();
-    form_->activateWindow();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
     if (focus != nullptr) {
         focus->setFocus(Qt::OtherFocusReason);
     }
 }
 
 QScreen* Core::mainMonitor() const {
-    QScreen* monitor = mainForm != nullptr ? mainForm->screen() : nullptr;
+    QScreen* monitor = mainWidget != nullptr ? mainWidget->screen() : nullptr;
     return monitor != nullptr ? monitor : QGuiApplication::primaryScreen();
 }
 
@@ -330,34 +330,34 @@ void centreOn(QWidget* window, QScreen* monitor) {
 }
 
 QWidget* WindowImpl::widget() const {
-    return form_;
+    return window_;
 }
 
 void WindowImpl::setCaption(const std::string& text) {
     caption_ = text;
-    form_->setWindowTitle(qstr(text));
-    keepEmptyTitle(form_);
+    window_->setWindowTitle(qstr(text));
+    keepEmptyTitle(window_);
 }
 
 void WindowImpl::hide() {
-    form_->hide();
+    window_->hide();
 }
 
 bool WindowImpl::visible() const {
-    return form_->isVisible();
+    return window_->isVisible();
 }
 
 void WindowImpl::setDefaultButton(QPushButton* button) {
-    form_->defaultButton = button;
+    window_->defaultButton = button;
 }
 
 void WindowImpl::setCancelButton(QPushButton* button) {
-    form_->cancelButton = button;
+    window_->cancelButton = button;
 }
 
 QButtonGroup* WindowImpl::optionGroup() {
     if (options_ == nullptr) {
-        options_ = new QButtonGroup(form_);
+        options_ = new QButtonGroup(window_);
         options_->setExclusive(true);
     }
     return options_;
@@ -365,7 +365,7 @@ QButtonGroup* WindowImpl::optionGroup() {
 
 QAction* WindowImpl::addMenuAction(const std::string& caption) {
     if (menuBar_ == nullptr) {
-        menuBar_ = new QMenuBar(form_);
+        menuBar_ = new QMenuBar(window_);
         menuBar_->setNativeMenuBar(false); // in the window, like the twips say
     }
     QAction* action = menuBar_->addAction(qstr(caption));
@@ -374,7 +374,7 @@ QAction* WindowImpl::addMenuAction(const std::string& caption) {
 }
 
 QTimer* WindowImpl::newTimer() {
-    auto* timer = new QTimer(form_);
+    auto* timer = new QTimer(window_);
     timers_.push_back(timer);
     return timer;
 }

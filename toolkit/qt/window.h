@@ -43,7 +43,7 @@ struct QtToolkit::Core : Running {
     QScreen* mainMonitor() const;
 
     bool mainWindowMade = false;
-    QPointer<QWidget> mainForm; // the first window made, while it lasts
+    QPointer<QWidget> mainWidget; // the first window made, while it lasts
 
   protected:
     void showFailure(const std::string& message) override;
@@ -53,9 +53,9 @@ struct QtToolkit::Core : Running {
 };
 using Core = QtToolkit::Core;
 
-class FormWidget;
+class WindowWidget;
 
-class WindowImpl : public Window, public Native, public Form {
+class WindowImpl : public Window, public Native, public LoadedWindow {
   public:
     WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design);
     ~WindowImpl() override;
@@ -115,7 +115,7 @@ class WindowImpl : public Window, public Native, public Form {
 
     std::shared_ptr<Core> core_;
     std::unique_ptr<QObject> guard_ = std::make_unique<QObject>();
-    FormWidget* form_;
+    WindowWidget* window_;
     QWidget* client_;
     QMenuBar* menuBar_ = nullptr;
     QButtonGroup* options_ = nullptr;
@@ -184,7 +184,8 @@ template <class Dialog> class OnMainMonitor final : public Dialog {
 // uses.
 QIcon pictureIcon(const std::string& name);
 
-// Screen readers announce every form as a window named by its caption.
-void announceFormsAsWindows();
+// Screen readers announce each of the program's windows as a window named
+// by its caption.
+void announceWindows();
 
 } // namespace toolkit::qt

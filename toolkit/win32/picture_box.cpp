@@ -1,5 +1,5 @@
 // A picture box: one of the program's icons, 32 pixels at 96 DPI, centred in
-// a STATIC control, with a sunken border when asked for.
+// a STATIC control without a border.
 #include "toolkit/win32/window.h"
 
 namespace toolkit::win32 {
@@ -9,8 +9,7 @@ namespace {
 class PictureBoxImpl final : public PictureBox, public Child {
   public:
     PictureBoxImpl(WindowImpl& window, const PictureDesign& design)
-        : Child(window, WC_STATICW, "", SS_ICON | SS_CENTERIMAGE,
-                design.border ? WS_EX_CLIENTEDGE : 0, design.place),
+        : Child(window, WC_STATICW, "", SS_ICON | SS_CENTERIMAGE, 0, design.place),
           picture_(design.picture) {}
     ~PictureBoxImpl() override {
         if (icon_ != nullptr) {

@@ -36,13 +36,13 @@ void Core::showFailure(const std::string& message) {
                 MB_OK | MB_ICONERROR | boxDirection());
 }
 
-// The dialog manager gives every form the keyboard of a dialog box: Tab and
+// The dialog manager gives every window the keyboard of a dialog box: Tab and
 // the arrow keys move the focus, Enter and Escape press buttons.
 int Core::loop() {
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        HWND form = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-        if (form != nullptr && isForm(form) && IsDialogMessageW(form, &msg)) {
+        HWND window = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+        if (window != nullptr && isLoadedWindow(window) && IsDialogMessageW(window, &msg)) {
             continue;
         }
         TranslateMessage(&msg);
@@ -73,7 +73,7 @@ void Core::runNext() {
 
 HWND Core::dialogOwner() const {
     HWND active = GetActiveWindow();
-    return active != nullptr && isForm(active) ? active : nullptr;
+    return active != nullptr && isLoadedWindow(active) ? active : nullptr;
 }
 
 HMONITOR Core::mainMonitor() const {
@@ -81,10 +81,11 @@ HMONITOR Core::mainMonitor() const {
                                  : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
 }
 
-bool Core::isForm(HWND hwnd) const {
-    return std::any_of(forms().begin(), forms().end(), [hwnd](const Form* form) {
-        return static_cast<const WindowImpl*>(form)->hwnd() == hwnd;
-    });
+bool Core::isLoadedWindow(HWND hwnd) const {
+    return std::any_of(loadedWindows().begin(), loadedWindows().end(),
+                       [hwnd](const LoadedWindow* window) {
+                           return static_cast<const WindowImpl*>(window)->hwnd() == hwnd;
+                       });
 }
 
 // ---- the toolkit ----------------------------------------------------------------

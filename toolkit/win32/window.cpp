@@ -13,9 +13,10 @@ namespace toolkit::win32 {
 
 namespace {
 
-constexpr wchar_t formClass[] = L"TarvelinForm";
+// Other programs may look for the program's windows by this class name.
+constexpr wchar_t windowClass[] = L"TarvelinForm";
 // A window of fixed size: title, system menu, minimise and close.
-constexpr DWORD formStyle =
+constexpr DWORD windowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 // The per-monitor DPI functions of Windows 10 1607 and later, found at run
@@ -170,14 +171,14 @@ WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
         cls.hInstance = instance;
         cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        cls.lpszClassName = formClass;
+        cls.lpszClassName = windowClass;
         cls.hIcon = loadIcon(instance, design.icon, systemMetric(SM_CXICON, dpi));
         cls.hIconSm = loadIcon(instance, design.icon, systemMetric(SM_CXSMICON, dpi));
         RegisterClassExW(&cls);
         return std::pair{design.icon, dpi};
     }();
-    CreateWindowExW(WS_EX_CONTROLPARENT | (core_->rightToLeft ? WS_EX_LAYOUTRTL : 0), formClass,
-                    toUtf16(caption_).c_str(), formStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
+    CreateWindowExW(WS_EX_CONTROLPARENT | (core_->rightToLeft ? WS_EX_LAYOUTRTL : 0), windowClass,
+                    toUtf16(caption_).c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
                     nullptr, nullptr, core_->instance, this);
     if (hwnd_ == nullptr) {
         throw Failure("Could not create a window: " + platform::systemMessage(GetLastError()));
@@ -187,7 +188,7 @@ WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
         loadIcons();
     }
     messageFont_ = createMessageFont(dpi_);
-    core_->formMade(*this);
+    core_->windowLoaded(*this);
     if (!core_->mainWindowMade) {
         core_->mainWindowMade = true;
         core_->mainWindow = hwnd_;
@@ -195,7 +196,7 @@ WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
 }
 
 WindowImpl::~WindowImpl() {
-    core_->formGone(*this);
+    core_->windowUnloaded(*this);
     if (core_->mainWindow == hwnd_) {
         core_->mainWindow = nullptr;
     }
@@ -343,7 +344,7 @@ void WindowImpl::layOut() {
     const int width = toPixels(clientWidth_, dpi_);
     const int height = toPixels(clientHeight_, dpi_);
     RECT frame{0, 0, width, height};
-    adjustWindowRect(frame, formStyle, menu_ != nullptr, WS_EX_CONTROLPARENT, dpi_);
+    adjustWindowRect(frame, windowStyle, menu_ != nullptr, WS_EX_CONTROLPARENT, dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // A menu bar too long for one line wraps and takes more of the height.

@@ -35,7 +35,7 @@ struct Win32Toolkit::Core : Running {
 
     // The window the program's modal boxes belong to: its active one.
     HWND dialogOwner() const;
-    bool isForm(HWND hwnd) const;
+    bool isLoadedWindow(HWND hwnd) const;
     // The monitor that holds the program's main window, where every other
     // window and box opens.
     HMONITOR mainMonitor() const;
@@ -115,7 +115,7 @@ template <class Interface> class ControlImpl : public Interface, public Child {
     void setFocus() override;
 };
 
-class WindowImpl : public Window, public Form {
+class WindowImpl : public Window, public LoadedWindow {
   public:
     WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design);
     ~WindowImpl() override;
