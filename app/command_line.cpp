@@ -78,14 +78,16 @@ int timeoutFrom(const std::string& seconds) {
 float fontSizeFrom(const std::string& points) {
     try {
         const float size = settings::Value(points).toSingle();
-        toolkit::requireFontSize(size);
-        return size;
+        if (toolkit::isFontSize(size)) {
+            return size;
+        }
     } catch (const std::runtime_error&) {
-        // TRANSLATORS: %1$s is the largest size, %2$s what was given.
-        throw Mistake(i18n::format(_("--size takes a number of points above 0 and up to %1$s, not "
-                                     "%2$s."),
-                                   {settings::formatNumber(toolkit::maxFontSize), quoted(points)}));
+        // Not a number: the same mistake as a size out of range.
     }
+    // TRANSLATORS: %1$s is the largest size, %2$s what was given.
+    throw Mistake(i18n::format(_("--size takes a number of points above 0 and up to %1$s, not "
+                                 "%2$s."),
+                               {settings::formatNumber(toolkit::maxFontSize), quoted(points)}));
 }
 
 toolkit::Color colorFrom(const std::string& text) {
@@ -133,13 +135,13 @@ class Parser {
     Parser(const std::vector<std::string>& arguments, const Conventions& conventions)
         : args_(arguments), c_(conventions) {}
 
-    std::variant<Answer, Greeting> parse(std::FILE* input) {
+    std::variant<Answer, WindowToOpen> parse(std::FILE* input) {
         bool help = false;
         bool version = false;
         std::optional<std::string> message;
         std::string lookOptionSeen; // the first, for a mistake without --message
         OneOffMessage oneOff;
-        Greeting greeting;
+        WindowToOpen window;
         while (next_ < args_.size()) {
             const std::string& arg = args_[next_++];
             const auto name = optionName(arg);
@@ -158,11 +160,11 @@ class Parser {
                     lookOptionSeen = "--" + *name;
                 }
             } else if (isOneOf(*name, c_.toolkitOptions)) {
-                greeting.toolkitArguments.push_back(arg.substr(0, arg.find('=')));
-                greeting.toolkitArguments.push_back(value(arg));
+                window.toolkitArguments.push_back(arg.substr(0, arg.find('=')));
+                window.toolkitArguments.push_back(value(arg));
             } else if (isOneOf(*name, c_.toolkitFlags)) {
                 noValue(arg, *name);
-                greeting.toolkitArguments.push_back(arg);
+                window.toolkitArguments.push_back(arg);
             } else {
                 throw Mistake(i18n::format(_("Unknown option %s."), {quoted(*name)}));
             }
@@ -178,11 +180,11 @@ class Parser {
                 throw Mistake(
                     i18n::format(_("Option %s needs --message."), {quoted(lookOptionSeen)}));
             }
-            return greeting;
+            return window;
         }
         oneOff.message = *message == "-" ? readMessage(input, c_) : *message;
-        greeting.oneOff = oneOff;
-        return greeting;
+        window.oneOff = oneOff;
+        return window;
     }
 
   private:
@@ -240,8 +242,9 @@ class Parser {
 
 } // namespace
 
-std::variant<Answer, Greeting> parseCommandLine(const std::vector<std::string>& arguments,
-                                                const Conventions& conventions, std::FILE* input) {
+std::variant<Answer, WindowToOpen> parseCommandLine(const std::vector<std::string>& arguments,
+                                                    const Conventions& conventions,
+                                                    std::FILE* input) {
     try {
         return Parser(arguments, conventions).parse(input);
     } catch (const Mistake& mistake) {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/exit_status.h"
-#include "forms/welcome_window.h"
+#include "forms/one_off_message.h"
 
 #include <cstdio>
 #include <optional>
@@ -41,7 +41,7 @@ struct Answer {
 
 // The program goes on to open its window: the saved greeting, or a one-off
 // message.
-struct Greeting {
+struct WindowToOpen {
     std::optional<OneOffMessage> oneOff;
     // The toolkit's options as it reads them, each value a separate argument.
     std::vector<std::string> toolkitArguments;
@@ -49,7 +49,8 @@ struct Greeting {
 
 // `arguments` without the program's name. `--message -` reads the message
 // from `input`, up to the settings file's size limit.
-std::variant<Answer, Greeting> parseCommandLine(const std::vector<std::string>& arguments,
-                                                const Conventions& conventions, std::FILE* input);
+std::variant<Answer, WindowToOpen> parseCommandLine(const std::vector<std::string>& arguments,
+                                                    const Conventions& conventions,
+                                                    std::FILE* input);
 
 } // namespace app

@@ -25,60 +25,62 @@ struct Input {
     std::FILE* file;
 };
 
-app::Greeting greeting(const std::vector<std::string>& arguments, const std::string& input = "") {
+app::WindowToOpen windowToOpen(const std::vector<std::string>& arguments,
+                               const std::string& input = "") {
     const Input in(input);
     auto parsed = app::parseCommandLine(arguments, conventions, in.file);
     if (const auto* answer = std::get_if<app::Answer>(&parsed)) {
         ADD_FAILURE() << answer->text;
         return {};
     }
-    return std::get<app::Greeting>(parsed);
+    return std::get<app::WindowToOpen>(parsed);
 }
 
 TEST(CommandLine, NoMessageIsTheSavedGreetingWithTheToolkitsOptionsApart) {
-    const app::Greeting g = greeting({"-platform", "offscreen", "--style=Fusion", "-reverse"});
-    EXPECT_FALSE(g.oneOff);
-    EXPECT_EQ(g.toolkitArguments, (std::vector<std::string>{"-platform", "offscreen", "--style",
+    const app::WindowToOpen w =
+        windowToOpen({"-platform", "offscreen", "--style=Fusion", "-reverse"});
+    EXPECT_FALSE(w.oneOff);
+    EXPECT_EQ(w.toolkitArguments, (std::vector<std::string>{"-platform", "offscreen", "--style",
                                                             "Fusion", "-reverse"}));
 }
 
 TEST(CommandLine, OneOffMessageTakesEveryOption) {
-    const app::Greeting g =
-        greeting({"--message", "Hello", "--title=Ti", "--timeout", "2.5", "--font", "DejaVu Sans",
-                  "--size", "14.25", "--bold", "--color", "#1e90FF", "-platform", "xcb"});
-    ASSERT_TRUE(g.oneOff);
-    EXPECT_EQ(g.oneOff->message, "Hello");
-    EXPECT_EQ(g.oneOff->title, "Ti");
-    EXPECT_EQ(g.oneOff->timeout, 2500);
-    EXPECT_EQ(g.oneOff->fontName, "DejaVu Sans");
-    EXPECT_EQ(g.oneOff->fontSize, 14.25F);
-    EXPECT_TRUE(g.oneOff->bold);
-    EXPECT_EQ(g.oneOff->color, 0xFF901E); // 0x00BBGGRR
-    EXPECT_EQ(g.toolkitArguments, (std::vector<std::string>{"-platform", "xcb"}));
+    const app::WindowToOpen w = windowToOpen({"--message", "Hello", "--title=Ti", "--timeout",
+                                              "2.5", "--font", "DejaVu Sans", "--size", "14.25",
+                                              "--bold", "--color", "#1e90FF", "-platform", "xcb"});
+    ASSERT_TRUE(w.oneOff);
+    EXPECT_EQ(w.oneOff->message, "Hello");
+    EXPECT_EQ(w.oneOff->title, "Ti");
+    EXPECT_EQ(w.oneOff->timeout, 2500);
+    EXPECT_EQ(w.oneOff->fontName, "DejaVu Sans");
+    EXPECT_EQ(w.oneOff->fontSize, 14.25F);
+    EXPECT_TRUE(w.oneOff->bold);
+    EXPECT_EQ(w.oneOff->color, 0xFF901E); // 0x00BBGGRR
+    EXPECT_EQ(w.toolkitArguments, (std::vector<std::string>{"-platform", "xcb"}));
 }
 
 TEST(CommandLine, LookLeftOutKeepsTheSavedLook) {
-    const app::Greeting g = greeting({"--message", "-x"});
-    ASSERT_TRUE(g.oneOff);
-    EXPECT_EQ(g.oneOff->message, "-x"); // a value, even with a dash
-    EXPECT_EQ(g.oneOff->title, "");
-    EXPECT_EQ(g.oneOff->timeout, 0);
-    EXPECT_FALSE(g.oneOff->fontName || g.oneOff->fontSize || g.oneOff->color || g.oneOff->bold);
+    const app::WindowToOpen w = windowToOpen({"--message", "-x"});
+    ASSERT_TRUE(w.oneOff);
+    EXPECT_EQ(w.oneOff->message, "-x"); // a value, even with a dash
+    EXPECT_EQ(w.oneOff->title, "");
+    EXPECT_EQ(w.oneOff->timeout, 0);
+    EXPECT_FALSE(w.oneOff->fontName || w.oneOff->fontSize || w.oneOff->color || w.oneOff->bold);
 }
 
 // The seconds' own rule is the settings' (intervalMilliseconds); here, that
 // the option reads them with a period whatever the user's separator.
 TEST(CommandLine, TimeoutIsReadWithAPeriod) {
-    const app::Greeting g = greeting({"--message", "m", "--timeout", " 2.5 "});
-    ASSERT_TRUE(g.oneOff);
-    EXPECT_EQ(g.oneOff->timeout, 2500);
+    const app::WindowToOpen w = windowToOpen({"--message", "m", "--timeout", " 2.5 "});
+    ASSERT_TRUE(w.oneOff);
+    EXPECT_EQ(w.oneOff->timeout, 2500);
 }
 
 TEST(CommandLine, MessageFromStandardInputLosesItsBomAndFinalLineBreaks) {
-    const app::Greeting g =
-        greeting({"--message", "-"}, "\xEF\xBB\xBF  Line one\r\n\r\nLine two\r\n\n");
-    ASSERT_TRUE(g.oneOff);
-    EXPECT_EQ(g.oneOff->message, "  Line one\r\n\r\nLine two");
+    const app::WindowToOpen w =
+        windowToOpen({"--message", "-"}, "\xEF\xBB\xBF  Line one\r\n\r\nLine two\r\n\n");
+    ASSERT_TRUE(w.oneOff);
+    EXPECT_EQ(w.oneOff->message, "  Line one\r\n\r\nLine two");
 }
 
 TEST(CommandLine, AnswersAndMistakes) {

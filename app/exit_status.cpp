@@ -2,14 +2,14 @@
 
 namespace app {
 
-int exitStatus(toolkit::Outcome outcome, const forms::WelcomeWindow& welcome) {
-    if (outcome == toolkit::Outcome::failed) {
+int exitStatus(bool runFailed, bool oneOff, forms::Ending ending) {
+    if (runFailed) {
         return exitFailure;
     }
-    if (!welcome.showsOneOff()) {
+    if (!oneOff) {
         return exitOk;
     }
-    switch (welcome.ending()) {
+    switch (ending) {
     case forms::Ending::ok:
         return exitOk;
     case forms::Ending::closed:

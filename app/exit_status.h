@@ -4,8 +4,7 @@
 // table; the test exit_statuses (check_exit_statuses.py) holds them to it.
 #pragma once
 
-#include "forms/welcome_window.h"
-#include "toolkit/toolkit.h"
+#include "forms/one_off_message.h"
 
 namespace app {
 
@@ -17,8 +16,9 @@ inline constexpr int exitUsage = 2;   // a mistake on the command line
 inline constexpr int exitFailure = 3; // no display to open the window on, or a failed handler
 inline constexpr int exitTimeout = 5; // a one-off message closed by its timeout
 
-// The exit status once the toolkit's run has ended as `outcome`: a failure,
-// every end of the saved greeting, or how a one-off message was closed.
-int exitStatus(toolkit::Outcome outcome, const forms::WelcomeWindow& welcome);
+// The exit status once the window's run has ended: a failed run (a handler
+// failed), every end of the saved greeting, or how a one-off message was
+// closed.
+int exitStatus(bool runFailed, bool oneOff, forms::Ending ending);
 
 } // namespace app

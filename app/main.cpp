@@ -9,37 +9,14 @@
 #include "i18n/translate.h"
 
 #include <cstdio>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace {
-
-// The options that QGuiApplication and QApplication take out of the
-// arguments themselves (the X11 platform's aliases too).
-constexpr std::string_view qtOptions[] = {"platform",
-                                          "platformpluginpath",
-                                          "platformtheme",
-                                          "plugin",
-                                          "qwindowgeometry",
-                                          "qwindowicon",
-                                          "qwindowtitle",
-                                          "session",
-                                          "display",
-                                          "geometry",
-                                          "icon",
-                                          "title",
-                                          "name",
-                                          "style",
-                                          "stylesheet",
-                                          "qmljsdebugger"};
-constexpr std::string_view qtFlags[] = {"reverse", "widgetcount", "sync"};
 
 const app::Conventions linux{
     .programName = "tarvelin",
     .settingsFile = "$XDG_CONFIG_HOME/tarvelin.dat (~/.config/tarvelin.dat)",
-    .toolkitOptions = qtOptions,
-    .toolkitFlags = qtFlags,
+    .toolkitOptions = app::qtOptions,
+    .toolkitFlags = app::qtFlags,
 };
 
 } // namespace
@@ -51,17 +28,11 @@ int main(int argc, char** argv) {
         std::fputs(answer->text.c_str(), answer->status == app::exitOk ? stdout : stderr);
         return answer->status;
     }
-    // Qt sees its own options alone: it would take --title for one of them.
-    const auto& greeting = std::get<app::Greeting>(request);
-    std::vector<char*> qtArguments{argv[0]};
-    for (const std::string& argument : greeting.toolkitArguments) {
-        qtArguments.push_back(const_cast<char*>(argument.c_str()));
-    }
-    int qtArgumentCount = static_cast<int>(qtArguments.size());
-    qtArguments.push_back(nullptr);
-    const auto tk = app::startQtToolkit(qtArgumentCount, qtArguments.data());
+    const auto& toOpen = std::get<app::WindowToOpen>(request);
+    const auto tk = app::startQtToolkit(argv[0], toOpen.toolkitArguments);
     tk->setRightToLeft(i18n::rightToLeft());
-    forms::WelcomeWindow welcome(*tk, settings::settingsPaths(), greeting.oneOff);
+    forms::WelcomeWindow welcome(*tk, settings::settingsPaths(), toOpen.oneOff);
     welcome.show();
-    return app::exitStatus(tk->run(), welcome);
+    const bool runFailed = tk->run() == toolkit::Outcome::failed;
+    return app::exitStatus(runFailed, welcome.showsOneOff(), welcome.ending());
 }

@@ -81,7 +81,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     toolkit::win32::Win32Toolkit tk(instance);
     tk.setRightToLeft(i18n::rightToLeft());
     forms::WelcomeWindow welcome(tk, settings::settingsPaths(),
-                                 std::get<app::Greeting>(request).oneOff);
+                                 std::get<app::WindowToOpen>(request).oneOff);
     welcome.show();
-    return app::exitStatus(tk.run(), welcome);
+    const bool runFailed = tk.run() == toolkit::Outcome::failed;
+    return app::exitStatus(runFailed, welcome.showsOneOff(), welcome.ending());
 }

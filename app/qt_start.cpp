@@ -14,6 +14,31 @@ namespace app {
 
 namespace {
 
+// Those of QGuiApplication and QApplication, the X11 platform's aliases too.
+constexpr std::string_view options[] = {"platform",
+                                        "platformpluginpath",
+                                        "platformtheme",
+                                        "plugin",
+                                        "qwindowgeometry",
+                                        "qwindowicon",
+                                        "qwindowtitle",
+                                        "session",
+                                        "display",
+                                        "geometry",
+                                        "icon",
+                                        "title",
+                                        "name",
+                                        "style",
+                                        "stylesheet",
+                                        "qmljsdebugger"};
+constexpr std::string_view flags[] = {"reverse", "widgetcount", "sync"};
+
+// Qt keeps the argument count and vector it was given for as long as it
+// runs, which is as long as the program.
+std::vector<std::string> argumentTexts;
+std::vector<char*> argumentPointers;
+int argumentCount = 0;
+
 // Qt's messages while it starts: its warnings about a display that does not
 // answer come before its fatal error, and only that error's outcome is
 // wanted on standard error. On a good start they go out as they would have.
@@ -58,9 +83,22 @@ void holdMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 } // namespace
 
-std::unique_ptr<toolkit::qt::QtToolkit> startQtToolkit(int& argc, char** argv) {
+// Made at compile time: main.cpp's conventions copy them before main runs.
+constinit const std::span<const std::string_view> qtOptions = options;
+constinit const std::span<const std::string_view> qtFlags = flags;
+
+std::unique_ptr<toolkit::qt::QtToolkit>
+startQtToolkit(const char* programName, const std::vector<std::string>& qtArguments) {
+    // Qt sees its own options alone: it would take --title for one of them.
+    argumentTexts.assign(1, programName);
+    argumentTexts.insert(argumentTexts.end(), qtArguments.begin(), qtArguments.end());
+    for (std::string& argument : argumentTexts) {
+        argumentPointers.push_back(argument.data());
+    }
+    argumentCount = static_cast<int>(argumentPointers.size());
+    argumentPointers.push_back(nullptr);
     qtHandler = qInstallMessageHandler(holdMessage);
-    auto tk = std::make_unique<toolkit::qt::QtToolkit>(argc, argv);
+    auto tk = std::make_unique<toolkit::qt::QtToolkit>(argumentCount, argumentPointers.data());
     qInstallMessageHandler(qtHandler);
     for (const HeldMessage& m : held) {
         const QMessageLogContext context(m.file.c_str(), m.line, m.function.c_str(),

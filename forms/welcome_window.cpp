@@ -126,26 +126,26 @@ void WelcomeWindow::show() {
 
 // Applies the settings file in order and stops at the first value it cannot
 // take, keeping what was applied before it, as older versions did
-// (settings::greeting); a font size the label refuses stops it too. The
+// (settings::loadedPart); a font size the label refuses stops it too. The
 // settings dialog loads value by value instead, as its OK saves every control.
 void WelcomeWindow::load() {
     const settings::SettingsRead file = settings::readSettings(paths.readFrom());
     const settings::Settings& s = file.settings;
     usesPassword = s.usesPassword();
     password = s.password;
-    const settings::Greeting greeting = settings::greeting(file, tk.decimalSeparator());
-    if (greeting.lines == 0) {
+    const settings::LoadedPart part = settings::loadedPart(file, tk.decimalSeparator());
+    if (part.lines == 0) {
         return;
     }
     window->setCaption(s.titleBar);
     message.setCaption(s.message);
     try {
-        applySavedLook(s, greeting.lines);
+        applySavedLook(s, part.lines);
     } catch (const Failure&) {
         return; // the label refused the font size
     }
-    if (greeting.lines == settings::valueCount) {
-        closeTimer.setInterval(greeting.intervalMilliseconds);
+    if (part.lines == settings::valueCount) {
+        closeTimer.setInterval(part.intervalMilliseconds);
         closeTimer.setEnabled(s.autoDisappear);
     }
 }
@@ -156,7 +156,7 @@ void WelcomeWindow::loadOneOff() {
     message.setCaption(oneOff->message);
     const settings::SettingsRead file = settings::readSettings(paths.readFrom());
     try {
-        applySavedLook(file.settings, settings::greeting(file, tk.decimalSeparator()).lines);
+        applySavedLook(file.settings, settings::loadedPart(file, tk.decimalSeparator()).lines);
     } catch (const Failure&) {
         // What the label took before stays.
     }

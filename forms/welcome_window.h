@@ -9,6 +9,7 @@
 #pragma once
 
 #include "forms/closing_pause.h"
+#include "forms/one_off_message.h"
 #include "settings/settings.h"
 #include "toolkit/toolkit.h"
 
@@ -21,25 +22,6 @@ namespace forms {
 
 class SettingsDialog;
 class AboutBox;
-
-// A message given on the command line, shown once instead of the saved
-// greeting. The look left out keeps the saved look.
-struct OneOffMessage {
-    std::string message{};
-    std::string title{};
-    int timeout = 0; // milliseconds, 0: never
-    std::optional<std::string> fontName{};
-    std::optional<float> fontSize{};
-    bool bold = false; // true: bold whatever was saved
-    std::optional<toolkit::Color> color{};
-};
-
-// How the window ended the program.
-enum class Ending {
-    ok,      // its OK button (Enter, Space; Escape on the saved greeting)
-    closed,  // its frame, or Escape on a one-off message
-    timedOut // its close timer
-};
 
 class WelcomeWindow {
   public:

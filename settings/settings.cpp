@@ -78,22 +78,23 @@ Settings SettingsRead::over(Settings design) const {
     return design;
 }
 
-Greeting greeting(const SettingsRead& file, const std::string& decimalSeparator) {
-    Greeting g;
+LoadedPart loadedPart(const SettingsRead& file, const std::string& decimalSeparator) {
+    LoadedPart part;
     if (!file.complete()) {
-        return g;
+        return part;
     }
-    while (g.lines < valueCount && file.taken.test(g.lines)) {
-        ++g.lines;
+    while (part.lines < valueCount && file.taken.test(part.lines)) {
+        ++part.lines;
     }
-    if (g.lines == valueCount) {
+    if (part.lines == valueCount) {
         try {
-            g.intervalMilliseconds = intervalMilliseconds(file.settings.interval, decimalSeparator);
+            part.intervalMilliseconds =
+                intervalMilliseconds(file.settings.interval, decimalSeparator);
         } catch (const ValueError&) {
-            g.lines = lineOf(&Settings::interval) - 1;
+            part.lines = lineOf(&Settings::interval) - 1;
         }
     }
-    return g;
+    return part;
 }
 
 int intervalMilliseconds(const Value& seconds, const std::string& decimalSeparator) {

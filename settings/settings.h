@@ -177,14 +177,14 @@ struct SettingsRead {
     Settings over(Settings design) const;
 };
 
-// How much of the file the welcome window takes, as older versions did: its
+// The part of the file the welcome window loads, as older versions did: its
 // values in order, up to the first line its field's conversion refused or,
 // at the last line, seconds the close timer cannot take.
-struct Greeting {
+struct LoadedPart {
     std::size_t lines = 0;        // lines 1 to `lines`; none of an incomplete file
     int intervalMilliseconds = 0; // when all thirteen are taken
 };
-Greeting greeting(const SettingsRead& file, const std::string& decimalSeparator);
+LoadedPart loadedPart(const SettingsRead& file, const std::string& decimalSeparator);
 
 // The close timer's interval for the seconds of line 13, read with the user's
 // decimal separator: a thousand times them in whole milliseconds, rounded

@@ -1001,7 +1001,7 @@ TEST(SettingsFrom, TheFieldsFollowTheLinesInOrder) {
 
 // ---- where the welcome window's load stops ----------------------------------------
 
-TEST(Greeting, StopsAtTheFirstValueTheWelcomeWindowCannotTake) {
+TEST(LoadedPart, StopsAtTheFirstValueTheWelcomeWindowCannotTake) {
     struct Case {
         const char* name;
         std::size_t line; // 0: the simple file as it is
@@ -1030,18 +1030,18 @@ TEST(Greeting, StopsAtTheFirstValueTheWelcomeWindowCannotTake) {
         const settings::SettingsRead read = c.line == 0
                                                 ? settings::settingsFrom(fileOf(simpleLines))
                                                 : readWithLine(c.line, c.text);
-        const settings::Greeting g = settings::greeting(read, c.separator);
-        EXPECT_EQ(g.lines, c.lines);
+        const settings::LoadedPart part = settings::loadedPart(read, c.separator);
+        EXPECT_EQ(part.lines, c.lines);
         if (c.lines == settings::valueCount) {
-            EXPECT_EQ(g.intervalMilliseconds, c.milliseconds);
+            EXPECT_EQ(part.intervalMilliseconds, c.milliseconds);
         }
     }
 }
 
-TEST(Greeting, TakesNothingOfAnIncompleteFile) {
+TEST(LoadedPart, IsNothingOfAnIncompleteFile) {
     const settings::SettingsRead read = settings::settingsFrom(joinLines(12));
-    EXPECT_EQ(settings::greeting(read, ".").lines, 0U);
-    EXPECT_EQ(settings::greeting(settings::SettingsRead{}, ".").lines, 0U);
+    EXPECT_EQ(settings::loadedPart(read, ".").lines, 0U);
+    EXPECT_EQ(settings::loadedPart(settings::SettingsRead{}, ".").lines, 0U);
 }
 
 // ---- the close timer's interval ---------------------------------------------------

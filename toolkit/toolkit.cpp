@@ -1,11 +1,9 @@
 #include "toolkit/toolkit.h"
 
-#include <cmath>
-
 namespace toolkit {
 
 void requireFontSize(float points) {
-    if (!std::isfinite(points) || points <= 0 || points > maxFontSize) {
+    if (!isFontSize(points)) {
         throw Failure("Invalid font size");
     }
 }

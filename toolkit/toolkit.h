@@ -10,6 +10,8 @@
 // whose run then gives Outcome::failed.
 #pragma once
 
+#include "toolkit/look.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,8 +22,7 @@
 
 namespace toolkit {
 
-using Twips = int;          // 1/1440 inch
-using Color = std::int32_t; // 0x00BBGGRR
+using Twips = int; // 1/1440 inch
 using Handler = std::function<void()>;
 
 inline constexpr Twips twipsPerInch = 1440;
@@ -54,9 +55,7 @@ struct Font {
     bool operator==(const Font&) const = default;
 };
 
-// The largest font size a label takes, in points; larger or non-positive
-// sizes are refused with a Failure.
-inline constexpr float maxFontSize = 2048.0F;
+// A Failure for a size isFontSize refuses.
 void requireFontSize(float points);
 
 // The largest timer interval in milliseconds.

@@ -34,8 +34,8 @@ set_source_files_properties(${TARVELIN_CATALOGUES_RC} PROPERTIES
                             OBJECT_DEPENDS "${TARVELIN_CATALOGUES}")
 add_executable(tarvelin WIN32 main_windows.cpp ${CMAKE_CURRENT_BINARY_DIR}/tarvelin.rc
                               ${TARVELIN_CATALOGUES_RC})
-target_link_libraries(tarvelin PRIVATE tarvelin_command_line tarvelin_toolkit_win32 tarvelin_windows_text
-                                       tarvelin_i18n)
+target_link_libraries(tarvelin PRIVATE tarvelin_command_line tarvelin_forms tarvelin_toolkit_win32
+                                       tarvelin_windows_text tarvelin_i18n)
 target_link_options(tarvelin PRIVATE -municode)
 # The catalogues are made in po/: a file of another folder is found only once
 # its target is made.
