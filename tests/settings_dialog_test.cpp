@@ -197,7 +197,7 @@ TEST_F(SettingsDialog, FontChoiceAppliesToTheLabelAtOnce) {
     tk.fontAnswers.emplace_back(FontChoice{chosen, 0x00FF00});
     tk.click(d.fontButton);
     ASSERT_EQ(tk.fontChoosersOpened.size(), 1U);
-    EXPECT_EQ(tk.fontChoosersOpened[0].flags, 259);
+    EXPECT_EQ(tk.fontChoosersOpened[0].flags, toolkit::FontDialog::effects);
     EXPECT_EQ(message().font(), chosen);
     EXPECT_EQ(message().foreColor(), 0x00FF00);
     EXPECT_FALSE(fileExists()) << "only OK saves the font";

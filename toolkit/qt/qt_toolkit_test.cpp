@@ -6,6 +6,7 @@
 #include "toolkit/qt/font_chooser.h"
 #include "toolkit/qt/qt_toolkit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,6 +69,29 @@ void atNextDialog(std::function<void(QWidget*)> answer) {
         }
     });
     poll->start();
+}
+
+// The part of a window or box that screen readers call `name`, of the kind
+// T, found as the user finds it: the test fails unless there is just one.
+template <class T> T* part(QWidget* shown, const QString& name) {
+    T* found = nullptr;
+    for (T* widget : shown->findChildren<T*>()) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(widget);
+        if (read != nullptr && read->text(QAccessible::Name) == name) {
+            EXPECT_EQ(found, nullptr) << "more than one part called " << name.toStdString();
+            found = widget;
+        }
+    }
+    EXPECT_NE(found, nullptr) << "no part called " << name.toStdString();
+    return found;
+}
+
+// The control a label names (its buddy), where the control's own name is its
+// value, as a combo box's is.
+template <class T> T* labelled(QWidget* shown, const QString& label) {
+    auto* named = qobject_cast<T*>(part<QLabel>(shown, label)->buddy());
+    EXPECT_NE(named, nullptr) << "nothing of that kind labelled " << label.toStdString();
+    return named;
 }
 
 // Runs the event loop until `done` or the patience runs out.
@@ -456,35 +480,31 @@ TEST(QtToolkit, FontChooserOpensOnValuesAndCancelChangesNothing) {
     const Font opening{"Jester", 14.25F, true, true, true, false};
     dialog->font = opening;
     dialog->color = 0x808000; // Teal
-    dialog->flags = FontDialog::screenFonts | FontDialog::effects;
+    dialog->flags = FontDialog::effects;
     atNextDialog([](QWidget* shown) {
-        auto* chooser = dynamic_cast<FontChooser*>(shown);
-        ASSERT_NE(chooser, nullptr);
-        EXPECT_EQ(chooser->windowTitle(), "Font");
-        EXPECT_EQ(chooser->familyEdit()->text(), "Jester"); // kept though not installed
-        EXPECT_EQ(chooser->familyList()->currentIndex().data().toString(), "Jester");
-        EXPECT_EQ(chooser->styleList()->currentItem()->text(), "Bold Italic");
-        EXPECT_EQ(chooser->sizeEdit()->text(), QLocale().toString(14.25));
-        EXPECT_TRUE(chooser->underlineBox()->isChecked());
-        EXPECT_FALSE(chooser->strikeoutBox()->isChecked());
-        EXPECT_EQ(chooser->colorBox()->currentText(), "Teal");
-        EXPECT_TRUE(chooser->effectsGroup()->isVisibleTo(chooser));
-        chooser->strikeoutBox()->setChecked(true);
-        chooser->cancelButton()->click();
+        EXPECT_EQ(shown->windowTitle(), "Font");
+        EXPECT_EQ(part<QLineEdit>(shown, "Font")->text(), "Jester"); // kept though not installed
+        EXPECT_EQ(part<QListView>(shown, "Font")->currentIndex().data().toString(), "Jester");
+        EXPECT_EQ(part<QListWidget>(shown, "Font style")->currentItem()->text(), "Bold Italic");
+        EXPECT_EQ(part<QLineEdit>(shown, "Size")->text(), QLocale().toString(14.25));
+        EXPECT_TRUE(part<QCheckBox>(shown, "Underline")->isChecked());
+        EXPECT_FALSE(part<QCheckBox>(shown, "Strikeout")->isChecked());
+        EXPECT_EQ(labelled<QComboBox>(shown, "Color:")->currentText(), "Teal");
+        EXPECT_TRUE(part<QGroupBox>(shown, "Effects")->isVisibleTo(shown));
+        part<QCheckBox>(shown, "Strikeout")->setChecked(true);
+        part<QPushButton>(shown, "Cancel")->click();
     });
     dialog->showFont();
     EXPECT_EQ(dialog->font, opening);
     EXPECT_EQ(dialog->color, 0x808000);
 
     dialog->cancelError = true;
-    dialog->flags = FontDialog::screenFonts;
+    dialog->flags = 0;
     dialog->color = 0x123456;
     atNextDialog([](QWidget* shown) {
-        auto* chooser = dynamic_cast<FontChooser*>(shown);
-        ASSERT_NE(chooser, nullptr);
-        EXPECT_FALSE(chooser->effectsGroup()->isVisibleTo(chooser));
-        EXPECT_EQ(chooser->colorBox()->currentText(), "Custom");
-        chooser->reject();
+        EXPECT_FALSE(part<QGroupBox>(shown, "Effects")->isVisibleTo(shown));
+        EXPECT_EQ(labelled<QComboBox>(shown, "Color:")->currentText(), "Custom");
+        QTest::keyClick(shown, Qt::Key_Escape);
     });
     try {
         dialog->showFont();
@@ -501,21 +521,22 @@ TEST(QtToolkit, FontChooserChoiceComesBackWhole) {
     dialog->flags = FontDialog::effects;
     QString family;
     atNextDialog([&family](QWidget* shown) {
-        auto* chooser = dynamic_cast<FontChooser*>(shown);
-        ASSERT_NE(chooser, nullptr);
-        QListView* families = chooser->familyList();
+        auto* families = part<QListView>(shown, "Font");
         families->setCurrentIndex(
             families->model()->index(families->currentIndex().row() == 0 ? 1 : 0, 0));
         family = families->currentIndex().data().toString();
-        EXPECT_EQ(chooser->familyEdit()->text(), family);
-        chooser->styleList()->setCurrentRow(2); // Bold
-        chooser->sizeEdit()->clear();
-        QTest::keyClicks(chooser->sizeEdit(), QLocale().toString(11.5));
-        chooser->strikeoutBox()->setChecked(true);
-        chooser->colorBox()->setCurrentIndex(chooser->colorBox()->findText("Red"));
-        EXPECT_EQ(chooser->sample()->font().pointSizeF(), 11.5);
-        EXPECT_TRUE(chooser->sample()->font().strikeOut());
-        chooser->okButton()->click();
+        EXPECT_EQ(part<QLineEdit>(shown, "Font")->text(), family);
+        part<QListWidget>(shown, "Font style")->setCurrentRow(2); // Bold
+        auto* size = part<QLineEdit>(shown, "Size");
+        size->clear();
+        QTest::keyClicks(size, QLocale().toString(11.5));
+        part<QCheckBox>(shown, "Strikeout")->setChecked(true);
+        auto* color = labelled<QComboBox>(shown, "Color:");
+        color->setCurrentIndex(color->findText("Red"));
+        const QLabel* sample = part<QLabel>(shown, "AaBbYyZz");
+        EXPECT_EQ(sample->font().pointSizeF(), 11.5);
+        EXPECT_TRUE(sample->font().strikeOut());
+        part<QPushButton>(shown, "OK")->click();
     });
     dialog->showFont();
     EXPECT_EQ(dialog->font, (Font{family.toStdString(), 11.5F, true, false, false, true}));
@@ -536,8 +557,8 @@ TEST(QtToolkit, FontChooserFamilyFollowsTypedText) {
     };
     FontChooser chooser(Font{"Jester", 10}, 0, false);
     chooser.show();
-    QLineEdit* edit = chooser.familyEdit();
-    QListView* list = chooser.familyList();
+    auto* edit = part<QLineEdit>(&chooser, "Font");
+    auto* list = part<QListView>(&chooser, "Font");
     const auto current = [list] { return list->currentIndex().data().toString(); };
 
     // The family not installed is listed in its sorted place.
