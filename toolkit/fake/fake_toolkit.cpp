@@ -25,7 +25,12 @@ class FakeToolkit::Running : public toolkit::Running {
 
   protected:
     void showFailure(const std::string& message) override { tk_.messages.push_back(message); }
-    int loop() override { return 0; }
+    // The loop runs until nothing is left to run: the last window unloaded
+    // meanwhile ends the program.
+    int loop() override {
+        drain();
+        return 0;
+    }
     void leaveLoop() override {}
     void post(Handler handler) override { deferred_.push_back(std::move(handler)); }
 
@@ -580,8 +585,11 @@ void FakeToolkit::pressEscape(Window& window) {
 }
 
 Outcome FakeToolkit::run() {
-    play(nullptr);
-    return running_->run();
+    const Outcome outcome = running_->run();
+    if (testFault_) {
+        std::rethrow_exception(std::exchange(testFault_, nullptr));
+    }
+    return outcome;
 }
 
 bool FakeToolkit::failed() const {
