@@ -5,6 +5,7 @@
 #include <csignal>
 #include <deque>
 #include <fstream>
+#include <optional>
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
@@ -390,7 +391,7 @@ TEST_F(SettingsDialog, CancelAtTheConfirmPromptCancelsTheOk) {
 // may then end the program while a box of OK is open. OK must not go on.
 struct EndedInABox {
     const char* name;
-    std::deque<std::string> answers;
+    std::deque<std::optional<std::string>> answers;
     const char* box;
 };
 void PrintTo(const EndedInABox& c, std::ostream* os) {

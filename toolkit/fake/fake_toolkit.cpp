@@ -410,9 +410,9 @@ std::string FakeToolkit::inputBox(const std::string& prompt, Echo echo) {
     if (inputAnswers.empty()) {
         throw std::logic_error("a prompt box was shown with no answer queued: " + prompt);
     }
-    auto answer = inputAnswers.front();
+    const std::optional<std::string> answer = inputAnswers.front();
     inputAnswers.pop_front();
-    return answer;
+    return answer.value_or("");
 }
 
 void FakeToolkit::msgBox(const std::string& text, MsgIcon /*icon*/) {
@@ -434,9 +434,9 @@ bool FakeToolkit::yesNoBox(const std::string& question) {
     if (yesNoAnswers.empty()) {
         throw std::logic_error("a question was asked with no answer queued: " + question);
     }
-    const bool yes = yesNoAnswers.front();
+    const YesNo answer = yesNoAnswers.front();
     yesNoAnswers.pop_front();
-    return yes;
+    return answer == YesNo::Yes; // No is the default
 }
 
 void FakeToolkit::end() {

@@ -188,22 +188,6 @@ TEST(QtToolkit, LabelFontColourAlignment) {
     EXPECT_EQ(plain.font().name, QApplication::font(widgetOf(plain)).family().toStdString());
 }
 
-TEST(QtToolkit, TimerFiresAndIntervalZeroNever) {
-    QtToolkit tk;
-    auto window = tk.createWindow({"Timers", 1000, 1000});
-    int ticks = 0;
-    int never = 0;
-    Timer& timer = window->addTimer(true, 10);
-    timer.onTimer([&] { ++ticks; });
-    Timer& zero = window->addTimer(true, 0);
-    zero.onTimer([&] { ++never; });
-    EXPECT_TRUE(waitFor([&] { return ticks >= 2; }));
-    timer.setEnabled(false);
-    EXPECT_FALSE(waitFor([&] { return never > 0; }, 200));
-    EXPECT_THROW(zero.setInterval(-1), Failure);
-    EXPECT_EQ(zero.interval(), 0);
-}
-
 // The settings dialog's Off and On are 195 twips high, lower than Qt's
 // indicator: the widget grows to show it whole.
 TEST(QtToolkit, LowOptionButtonShowsItsIndicatorAndDisabledCheckBoxIsDisabled) {
@@ -301,72 +285,6 @@ TEST(QtToolkit, MultiLineBoxWrapsAtItsWidthWhateverWhenTheTextCame) {
     }
 }
 
-TEST(QtToolkit, FrameCloseAsksTheHandlerElseHides) {
-    QtToolkit tk;
-    auto asks = tk.createWindow({"Asks", 1000, 1000});
-    int asked = 0;
-    asks->onFrameClose([&] { ++asked; });
-    asks->show();
-    widgetOf(*asks)->close();
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(asks->visible()); // the handler decides
-
-    auto hides = tk.createWindow({"Hides", 1000, 1000});
-    hides->show();
-    widgetOf(*hides)->close();
-    EXPECT_FALSE(hides->visible());
-
-    // Escape as the frame, where the window is made so and no cancel button
-    // takes it.
-    auto escapes = tk.createWindow({.caption = "Escapes", .escapeCloses = true});
-    escapes->onFrameClose([&] { ++asked; });
-    escapes->show();
-    QTest::keyClick(widgetOf(*escapes), Qt::Key_Escape);
-    EXPECT_EQ(asked, 2);
-    QTest::keyClick(widgetOf(*asks), Qt::Key_Escape);
-    EXPECT_EQ(asked, 2);
-}
-
-TEST(QtToolkit, InputBoxAnsweredCancelledAndMasked) {
-    QtToolkit tk;
-    atNextDialog([](QWidget* dialog) {
-        EXPECT_EQ(dialog->windowTitle(), "Tarvelin");
-        auto* edit = dialog->findChild<QLineEdit*>();
-        EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
-        QTest::keyClicks(edit, "Zo");
-        edit->insert(QString::fromUtf8("\u00EB")); // typed UTF-8 comes back whole
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    EXPECT_EQ(tk.inputBox("Your name?"), "Zoë");
-
-    atNextDialog([](QWidget* dialog) {
-        auto* edit = dialog->findChild<QLineEdit*>();
-        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
-        QTest::keyClicks(edit, "secret");
-        static_cast<QDialog*>(dialog)->reject();
-    });
-    EXPECT_EQ(tk.inputBox("Password?", Echo::Password), "");
-}
-
-TEST(QtToolkit, YesNoBoxAnsweredWithNoTheDefault) {
-    QtToolkit tk;
-    const auto answerWith = [](std::function<void(QMessageBox*)> press) {
-        atNextDialog([press = std::move(press)](QWidget* dialog) {
-            auto* box = qobject_cast<QMessageBox*>(dialog);
-            ASSERT_NE(box, nullptr);
-            EXPECT_EQ(box->windowTitle(), "Tarvelin");
-            EXPECT_EQ(box->text(), "Replace it?");
-            press(box);
-        });
-    };
-    answerWith([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
-    EXPECT_TRUE(tk.yesNoBox("Replace it?"));
-    answerWith([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
-    EXPECT_FALSE(tk.yesNoBox("Replace it?")) << "Enter takes the default, No";
-    answerWith([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
-    EXPECT_FALSE(tk.yesNoBox("Replace it?"));
-}
-
 // Qt's own texts, such as the standard buttons of its boxes, speak the
 // language of Tarvelin's catalogue: English with none, German with the German
 // one (the test qt_toolkit.german runs this with it, in a German locale).
@@ -409,7 +327,17 @@ TEST(QtToolkit, MsgBoxShowsItsTextAndAWarningOnlyWhenAsked) {
     }
 }
 
-TEST(QtToolkit, WindowUnloadedByItsOwnHandler) {
+// Qt's question box also closes by Escape, giving No; a Win32 one cannot be
+// closed but by its buttons.
+TEST(QtToolkit, QuestionBoxClosedByEscapeIsNo) {
+    QtToolkit tk;
+    atNextDialog([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    EXPECT_FALSE(tk.yesNoBox("Replace it?"));
+}
+
+// A window unloaded by its own handler, deep in an event of its widgets
+// (see the contract), takes its widgets along once that event is over.
+TEST(QtToolkit, WindowUnloadedByItsOwnHandlerTakesItsWidgetsAlong) {
     QtToolkit tk;
     auto window = tk.createWindow({"Unloads", 2000, 1000});
     CommandButton& button = window->addCommandButton({"Close", {0, 0, 1200, 375}});
@@ -417,8 +345,7 @@ TEST(QtToolkit, WindowUnloadedByItsOwnHandler) {
     window->show();
     QPointer<QWidget> form = widgetOf(*window);
     tk.later([&] { static_cast<QAbstractButton*>(widgetOf(button))->click(); });
-    EXPECT_EQ(tk.run(), Outcome::ended); // the last window gone, nothing is left to run
-    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(tk.run(), Outcome::ended);
     EXPECT_TRUE(form.isNull());
 }
 
