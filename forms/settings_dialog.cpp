@@ -171,8 +171,7 @@ void SettingsDialog::onAutoCloseOff() {
 void SettingsDialog::onFont() {
     fontDialog->cancelError = true;
     try {
-        fontDialog->flags =
-            FontDialog::screenFonts | FontDialog::printerFonts | FontDialog::effects;
+        fontDialog->flags = FontDialog::effects;
         fontDialog->showFont();
         reports.fontChosen(fontDialog->font, fontDialog->color);
     } catch (const Failure&) {

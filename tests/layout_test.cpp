@@ -222,7 +222,7 @@ TEST_F(Layout, AboutBox) {
 
 TEST_F(Layout, FontChooser) {
     const std::unique_ptr<toolkit::FontDialog> chooser = tk.createFontDialog();
-    chooser->flags = toolkit::FontDialog::screenFonts | toolkit::FontDialog::effects;
+    chooser->flags = toolkit::FontDialog::effects;
     bool checked = false;
     QTimer::singleShot(0, [&checked] {
         QWidget* form = QApplication::activeModalWidget();

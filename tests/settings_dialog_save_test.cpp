@@ -13,6 +13,7 @@ namespace tests {
 namespace {
 
 namespace fs = std::filesystem;
+using toolkit::fake::YesNo;
 
 class DialogSave : public FormTest {
   protected:
@@ -79,7 +80,7 @@ TEST_P(DialogSaveAfterChange, AsksBeforeReplacingAndKeepsTheirsOnNoUntilTheNextO
     typeMine(d);
     writeFile(theirs());
     const std::string before = fileBytes();
-    tk.yesNoAnswers.push_back(c.replace);
+    tk.yesNoAnswers.push_back(c.replace ? YesNo::Yes : YesNo::No);
     tk.click(d.okButton);
 
     ASSERT_EQ(tk.questions.size(), 1U);
@@ -92,7 +93,7 @@ TEST_P(DialogSaveAfterChange, AsksBeforeReplacingAndKeepsTheirsOnNoUntilTheNextO
     } else {
         expectKept(d, before);
         // A second OK asks again, and Yes replaces it.
-        tk.yesNoAnswers.push_back(true);
+        tk.yesNoAnswers.push_back(YesNo::Yes);
         tk.click(d.okButton);
         EXPECT_EQ(tk.questions.size(), 2U);
         expectSaved(d);
@@ -133,7 +134,7 @@ TEST_F(DialogSave, OverAFileItCouldNotReadSaysSoWhenItOpensAndReplacesItOnlyOnYe
     EXPECT_EQ(d.messageText.text(), "") << "design values";
     typeMine(d);
 
-    tk.yesNoAnswers.push_back(false);
+    tk.yesNoAnswers.push_back(YesNo::No);
     tk.click(d.okButton);
     ASSERT_EQ(tk.questions.size(), 1U);
     EXPECT_EQ(tk.questions[0], notRead + "\n\nReplace it with the settings in this dialog?");
@@ -141,7 +142,7 @@ TEST_F(DialogSave, OverAFileItCouldNotReadSaysSoWhenItOpensAndReplacesItOnlyOnYe
     EXPECT_EQ(d.messageText.text(), "mine");
     EXPECT_EQ(fs::file_size(file), settings::maxFileSize * 2) << "not replaced";
 
-    tk.yesNoAnswers.push_back(true);
+    tk.yesNoAnswers.push_back(YesNo::Yes);
     tk.click(d.okButton);
     EXPECT_EQ(tk.questions.size(), 2U);
     EXPECT_EQ(tk.messages.size(), 1U);

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <deque>
 #include <fstream>
+#include <optional>
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
@@ -197,7 +198,7 @@ TEST_F(SettingsDialog, FontChoiceAppliesToTheLabelAtOnce) {
     tk.fontAnswers.emplace_back(FontChoice{chosen, 0x00FF00});
     tk.click(d.fontButton);
     ASSERT_EQ(tk.fontChoosersOpened.size(), 1U);
-    EXPECT_EQ(tk.fontChoosersOpened[0].flags, 259);
+    EXPECT_EQ(tk.fontChoosersOpened[0].flags, toolkit::FontDialog::effects);
     EXPECT_EQ(message().font(), chosen);
     EXPECT_EQ(message().foreColor(), 0x00FF00);
     EXPECT_FALSE(fileExists()) << "only OK saves the font";
@@ -390,7 +391,7 @@ TEST_F(SettingsDialog, CancelAtTheConfirmPromptCancelsTheOk) {
 // may then end the program while a box of OK is open. OK must not go on.
 struct EndedInABox {
     const char* name;
-    std::deque<std::string> answers;
+    std::deque<std::optional<std::string>> answers;
     const char* box;
 };
 void PrintTo(const EndedInABox& c, std::ostream* os) {

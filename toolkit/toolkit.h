@@ -238,8 +238,6 @@ class Window {
 // them and leaves the user's choice in them.
 class FontDialog {
   public:
-    static constexpr int screenFonts = 1;
-    static constexpr int printerFonts = 2;
     static constexpr int effects = 256; // strikethrough, underline and colour
 
     virtual ~FontDialog() = default;

@@ -3,7 +3,10 @@
 // option buttons are exclusive, refused values are refused, a failing handler
 // ends the program as failed after its message, timers are never early, and
 // windows and boxes mirror in a right-to-left language while labels read in
-// their own texts' direction.
+// their own texts' direction, windows close by their frame and Escape as
+// made to and may unload themselves, question boxes default to No, prompt
+// boxes give what was typed on OK alone and mask passwords, and a timer of
+// interval 0 never fires.
 #include "toolkit/contract/driver.h"
 
 #include <cmath>
@@ -17,6 +20,14 @@
 
 using namespace toolkit;
 using namespace std::chrono_literals;
+
+namespace toolkit::contract {
+
+void PrintTo(const Driver::Asked& asked, std::ostream* out) {
+    *out << "{" << asked.title << ", " << asked.text << (asked.masked ? ", masked}" : "}");
+}
+
+} // namespace toolkit::contract
 
 namespace {
 
@@ -309,6 +320,171 @@ INSTANTIATE_TEST_SUITE_P(Table, Direction, ::testing::Bool(), [](const auto& inf
     return info.param ? "RightToLeft" : "LeftToRight";
 });
 
+// ---- Closing, unloading and boxes ---------------------------------------------------
+
+// A window's frame asks the program through its handler, else hides the
+// window; Escape presses the cancel button, else, where the window is made
+// so, closes it as the frame does.
+enum class Act { Frame, Escape };
+
+struct Closing {
+    const char* name;
+    Act act;
+    bool escapeCloses;
+    bool cancelButton;
+    bool handler;
+    int asked;     // times the frame's handler ran
+    int cancelled; // times the cancel button was pressed
+    bool visible;  // the window afterwards
+};
+
+void PrintTo(const Closing& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Closes : public Contract, public ::testing::WithParamInterface<Closing> {};
+
+TEST_P(Closes, ByTheFrameOrEscapeAsTheWindowIsMade) {
+    const Closing& c = GetParam();
+    auto closing = tk.createWindow({.caption = "Closing",
+                                    .clientWidth = 4800,
+                                    .clientHeight = 3600,
+                                    .escapeCloses = c.escapeCloses});
+    // The user types in a box when pressing Escape.
+    closing->addTextBox({.place = {0, 0, 2400, 300}});
+    int asked = 0;
+    int cancelled = 0;
+    if (c.cancelButton) {
+        closing
+            ->addCommandButton(
+                {.caption = "Cancel", .place = {0, 600, 1200, 375}, .isCancel = true})
+            .onClick([&] { ++cancelled; });
+    }
+    if (c.handler) {
+        closing->onFrameClose([&] { ++asked; });
+    }
+    closing->show();
+    ASSERT_TRUE(closing->visible());
+    if (c.act == Act::Frame) {
+        driver->closeByFrame(*closing);
+    } else {
+        driver->pressEscape(*closing);
+    }
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(cancelled, c.cancelled);
+    EXPECT_EQ(closing->visible(), c.visible);
+    closing->hide();
+    EXPECT_FALSE(closing->visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Closes,
+    ::testing::Values(
+        Closing{"FrameAsksTheHandler", Act::Frame, false, false, true, 1, 0, true},
+        Closing{"FrameWithoutHandlerHides", Act::Frame, false, false, false, 0, 0, false},
+        Closing{"FrameIsNotTheCancelButton", Act::Frame, true, true, true, 1, 0, true},
+        Closing{"EscapeAsksTheHandler", Act::Escape, true, false, true, 1, 0, true},
+        Closing{"EscapeWithoutHandlerHides", Act::Escape, true, false, false, 0, 0, false},
+        Closing{"EscapeLeftAloneUnlessMadeToClose", Act::Escape, false, false, true, 0, 0, true},
+        Closing{"EscapePressesTheCancelButton", Act::Escape, false, true, true, 0, 1, true},
+        Closing{"EscapePressesTheCancelButtonBeforeClosing", Act::Escape, true, true, true, 0, 1,
+                true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A window may unload itself from one of its own handlers; the last window
+// gone, the program ends.
+enum class Unloader { FrameHandler, ButtonClick };
+
+class UnloadedBy : public Contract, public ::testing::WithParamInterface<Unloader> {};
+
+TEST_P(UnloadedBy, ItsOwnHandlerAndTheProgramEndsWithIt) {
+    auto& button = window->addCommandButton({.caption = "Close", .place = {0, 0, 1200, 375}});
+    button.onClick([&] { window.reset(); });
+    window->onFrameClose([&] { window.reset(); });
+    window->show();
+    tk.later([&] {
+        if (GetParam() == Unloader::FrameHandler) {
+            driver->closeByFrame(*window);
+        } else {
+            driver->click(button);
+        }
+    });
+    EXPECT_EQ(driver->run(patience), Outcome::ended);
+    EXPECT_EQ(window, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnloadedBy,
+                         ::testing::Values(Unloader::FrameHandler, Unloader::ButtonClick),
+                         [](const auto& info) {
+                             return info.param == Unloader::FrameHandler ? "FrameHandler"
+                                                                         : "ButtonClick";
+                         });
+
+using Press = contract::Driver::Press;
+using Asked = contract::Driver::Asked;
+
+// A question box gives true for Yes alone; Enter takes its default, No.
+TEST_F(Contract, QuestionBoxIsYesOnlyForYesAndEnterTakesNo) {
+    const struct {
+        Press press;
+        bool yes;
+    } cases[] = {{Press::Yes, true}, {Press::No, false}, {Press::Enter, false}};
+    for (const auto& c : cases) {
+        driver->answerQuestion(c.press);
+    }
+    std::vector<bool> answers;
+    window->show();
+    tk.later([&] {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            answers.push_back(tk.yesNoBox("Replace it?"));
+        }
+        tk.end();
+    });
+    EXPECT_EQ(driver->run(patience), Outcome::ended);
+    std::vector<bool> expected;
+    for (const auto& c : cases) {
+        expected.push_back(c.yes);
+    }
+    EXPECT_EQ(answers, expected);
+    EXPECT_EQ(driver->asked(),
+              std::vector<Asked>(std::size(cases), {std::string(appTitle), "Replace it?"}));
+}
+
+// A prompt box gives the text typed when OK is pressed, whole, and the empty
+// text on Cancel, whatever was typed; a password's field hides it.
+TEST_F(Contract, PromptBoxGivesTheTextTypedOnOkAndNothingOnCancel) {
+    const struct {
+        Echo echo;
+        std::string typed;
+        Press press;
+        std::string given;
+    } cases[] = {
+        {Echo::Normal, "Zo\u00EB", Press::Ok, "Zo\u00EB"},
+        {Echo::Normal, "Zo\u00EB", Press::Cancel, ""},
+        {Echo::Password, "s3cret \U0001F600", Press::Ok, "s3cret \U0001F600"},
+        {Echo::Password, "s3cret", Press::Cancel, ""},
+    };
+    std::vector<Asked> expected;
+    for (const auto& c : cases) {
+        driver->answerPrompt(c.typed, c.press);
+        const bool masked = c.echo == Echo::Password;
+        expected.push_back({std::string(appTitle), masked ? "Password?" : "Name?", masked});
+    }
+    std::vector<std::string> given;
+    window->show();
+    tk.later([&] {
+        for (const auto& c : cases) {
+            given.push_back(tk.inputBox(c.echo == Echo::Password ? "Password?" : "Name?", c.echo));
+        }
+        tk.end();
+    });
+    EXPECT_EQ(driver->run(patience), Outcome::ended);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_TRUE(i < given.size() && given[i] == cases[i].given) << "case " << i;
+    }
+    EXPECT_EQ(driver->asked(), expected);
+}
+
 // ---- Text extents ------------------------------------------------------------------
 
 TEST_F(Contract, TextExtentGrowsWithTheCaptionItsLinesAndItsFont) {
@@ -453,6 +629,38 @@ TEST_F(Contract, TimerIsNeverEarly) {
         EXPECT_GE(ticks[n - 1] - start, std::chrono::milliseconds(interval) * static_cast<int>(n))
             << "tick " << n;
     }
+}
+
+// Interval 0 never fires, whether the timer is made so or set so; a negative
+// interval is refused.
+TEST_F(Contract, TimerOfIntervalZeroNeverFiresAndANegativeOneIsRefused) {
+    int zeroTicks = 0;
+    auto& made = window->addTimer(true, 0);
+    auto& set = window->addTimer(true, 20);
+    set.setInterval(0);
+    made.onTimer([&] { ++zeroTicks; });
+    set.onTimer([&] { ++zeroTicks; });
+    constexpr int ticks = 5;
+    int clockTicks = 0;
+    auto& clock = window->addTimer(true, 20);
+    clock.onTimer([&] {
+        if (++clockTicks == ticks) {
+            tk.end();
+        }
+    });
+    window->show();
+    for (int i = 0; i < ticks; ++i) {
+        driver->intervalPasses(made);
+        driver->intervalPasses(set);
+        driver->intervalPasses(clock);
+    }
+    EXPECT_EQ(driver->run(patience), Outcome::ended);
+    EXPECT_EQ(clockTicks, ticks);
+    EXPECT_EQ(zeroTicks, 0);
+
+    EXPECT_THROW(made.setInterval(-1), Failure);
+    EXPECT_EQ(made.interval(), 0);
+    EXPECT_THROW(window->addTimer(false, -1), Failure);
 }
 
 } // namespace

@@ -9,16 +9,23 @@ namespace {
 
 class FakeDriver final : public DriverFor<fake::FakeToolkit> {
   public:
-    // Every box is answered as the user who cancels it: an answer of each
-    // kind stands ready while it is open.
+    // Each box is answered as it opens; the font chooser, and the question
+    // box and prompt box with no answer queued, as cancelled.
     FakeDriver() {
         tk_.whileBoxOpen = [this](const std::string& /*box*/) {
             mirrored_.push_back(tk_.rightToLeft());
-            if (tk_.yesNoAnswers.empty()) {
-                tk_.yesNoAnswers.push_back(false);
-            }
-            if (tk_.inputAnswers.empty()) {
-                tk_.inputAnswers.emplace_back();
+            if (tk_.prompts.size() > prompts_) {
+                const fake::Prompt& prompt = tk_.prompts[prompts_++];
+                const auto [typed, press] = promptShown(
+                    {std::string(appTitle), prompt.text, prompt.echo == Echo::Password});
+                tk_.inputAnswers.push_back(
+                    press == Press::Cancel ? std::nullopt : std::optional<std::string>(typed));
+            } else if (tk_.questions.size() > questions_) {
+                const Press press =
+                    questionShown({std::string(appTitle), tk_.questions[questions_++]});
+                tk_.yesNoAnswers.push_back(press == Press::Yes     ? fake::YesNo::Yes
+                                           : press == Press::Enter ? fake::YesNo::Enter
+                                                                   : fake::YesNo::No);
             }
             if (tk_.fontAnswers.empty()) {
                 tk_.fontAnswers.emplace_back();
@@ -31,6 +38,9 @@ class FakeDriver final : public DriverFor<fake::FakeToolkit> {
     void typeAtEnd(TextBox& box, const std::string& text) override {
         tk_.type(box, box.text() + text);
     }
+    void closeByFrame(Window& window) override { tk_.closeByFrame(window); }
+    void pressEscape(Window& window) override { tk_.pressEscape(window); }
+    void intervalPasses(Timer& timer) override { tk_.tick(timer); }
     std::vector<std::string> boxesShown() const override { return tk_.messages; }
     std::vector<bool> boxesMirrored() const override { return mirrored_; }
     bool realTime() const override { return false; }
@@ -47,6 +57,10 @@ class FakeDriver final : public DriverFor<fake::FakeToolkit> {
     bool readsRightToLeft(Label& label) override { return tk_.readsRightToLeft(label); }
 
   private:
+    // The fake's prompts and questions shown so far, as answered; its boxes
+    // are titled appTitle.
+    std::size_t prompts_ = 0;
+    std::size_t questions_ = 0;
     std::vector<bool> mirrored_;
 };
 

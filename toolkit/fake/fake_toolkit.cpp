@@ -25,7 +25,12 @@ class FakeToolkit::Running : public toolkit::Running {
 
   protected:
     void showFailure(const std::string& message) override { tk_.messages.push_back(message); }
-    int loop() override { return 0; }
+    // The loop runs until nothing is left to run: the last window unloaded
+    // meanwhile ends the program.
+    int loop() override {
+        drain();
+        return 0;
+    }
     void leaveLoop() override {}
     void post(Handler handler) override { deferred_.push_back(std::move(handler)); }
 
@@ -405,9 +410,9 @@ std::string FakeToolkit::inputBox(const std::string& prompt, Echo echo) {
     if (inputAnswers.empty()) {
         throw std::logic_error("a prompt box was shown with no answer queued: " + prompt);
     }
-    auto answer = inputAnswers.front();
+    const std::optional<std::string> answer = inputAnswers.front();
     inputAnswers.pop_front();
-    return answer;
+    return answer.value_or("");
 }
 
 void FakeToolkit::msgBox(const std::string& text, MsgIcon /*icon*/) {
@@ -429,9 +434,9 @@ bool FakeToolkit::yesNoBox(const std::string& question) {
     if (yesNoAnswers.empty()) {
         throw std::logic_error("a question was asked with no answer queued: " + question);
     }
-    const bool yes = yesNoAnswers.front();
+    const YesNo answer = yesNoAnswers.front();
     yesNoAnswers.pop_front();
-    return yes;
+    return answer == YesNo::Yes; // No is the default
 }
 
 void FakeToolkit::end() {
@@ -580,8 +585,11 @@ void FakeToolkit::pressEscape(Window& window) {
 }
 
 Outcome FakeToolkit::run() {
-    play(nullptr);
-    return running_->run();
+    const Outcome outcome = running_->run();
+    if (testFault_) {
+        std::rethrow_exception(std::exchange(testFault_, nullptr));
+    }
+    return outcome;
 }
 
 bool FakeToolkit::failed() const {

@@ -26,6 +26,10 @@ struct Prompt {
 // One answer of the font chooser: the values chosen, or none for Cancel.
 using toolkit::FontChoice;
 
+// One answer of a question box: Yes, No, or Enter, which presses its default
+// button.
+enum class YesNo { Yes, No, Enter };
+
 class FakeToolkit : public Toolkit {
   public:
     FakeToolkit();
@@ -90,8 +94,8 @@ class FakeToolkit : public Toolkit {
     Alignment alignmentSeen(const Label& label) const;
 
     // Answers the test queues; a prompt or chooser with none left fails the test.
-    std::deque<std::string> inputAnswers;
-    std::deque<bool> yesNoAnswers; // true: Yes
+    std::deque<std::optional<std::string>> inputAnswers; // the text typed, then OK; none: Cancel
+    std::deque<YesNo> yesNoAnswers;
     std::deque<std::optional<FontChoice>> fontAnswers;
     std::string separator = ".";
     // Runs while each prompt box, message box or font chooser is open, given

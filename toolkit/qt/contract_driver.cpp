@@ -1,21 +1,27 @@
 // The contract on the Qt toolkit with real widgets on the offscreen
-// platform: the user's clicks and keys go to the widgets, and message boxes
-// are answered with OK once they are up, other boxes cancelled.
+// platform: the user's clicks and keys go to the widgets, and each box is
+// answered once it is up: a message with OK, the others as the test queued.
 #include "toolkit/contract/driver.h"
 #include "toolkit/qt/qt_toolkit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace toolkit::contract {
 
@@ -28,17 +34,9 @@ class QtDriver final : public DriverFor<qt::QtToolkit> {
         QObject::connect(&timeUp_, &QTimer::timeout, [] { QCoreApplication::exit(notEnded); });
         answer_.setInterval(5);
         QObject::connect(&answer_, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr) {
-                return;
-            }
-            mirrored_.push_back(dialog->isRightToLeft());
-            if (auto* box = qobject_cast<QMessageBox*>(dialog);
-                box != nullptr && box->button(QMessageBox::Ok)) {
-                boxes_.push_back(box->text().toStdString());
-                box->accept();
-            } else {
-                dialog->reject();
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                mirrored_.push_back(dialog->isRightToLeft());
+                answer(dialog);
             }
         });
         answer_.start();
@@ -54,6 +52,17 @@ class QtDriver final : public DriverFor<qt::QtToolkit> {
             static_cast<QLineEdit*>(widget)->end(false);
         }
         QTest::keyClicks(widget, QString::fromStdString(text));
+    }
+    // The window system's close event, as the frame's close button sends it.
+    void closeByFrame(Window& window) override {
+        QCloseEvent close;
+        QApplication::sendEvent(qt::widgetOf(window)->windowHandle(), &close);
+    }
+    void pressEscape(Window& window) override {
+        QWidget* form = qt::widgetOf(window);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr && form->isAncestorOf(focus) ? focus : form,
+                        Qt::Key_Escape);
     }
     std::vector<std::string> boxesShown() const override { return boxes_; }
     std::vector<bool> boxesMirrored() const override { return mirrored_; }
@@ -98,6 +107,47 @@ class QtDriver final : public DriverFor<qt::QtToolkit> {
 
     template <class T> static void press(T& control) {
         static_cast<QAbstractButton*>(qt::widgetOf(control))->click();
+    }
+
+    // A message with OK; a question and a prompt with the answer queued, else
+    // as cancelled; the font chooser cancelled.
+    void answer(QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        if (box != nullptr && box->button(QMessageBox::Ok) != nullptr) {
+            boxes_.push_back(box->text().toStdString());
+            box->accept();
+        } else if (box != nullptr) {
+            answerWith(
+                box, questionShown({box->windowTitle().toStdString(), box->text().toStdString()}));
+        } else if (auto* prompt = qobject_cast<QInputDialog*>(dialog)) {
+            auto* field = prompt->findChild<QLineEdit*>();
+            const auto [typed, press] =
+                promptShown({prompt->windowTitle().toStdString(), prompt->labelText().toStdString(),
+                             field->echoMode() == QLineEdit::Password});
+            // Typed as an input method gives text, whatever its letters.
+            QInputMethodEvent typing;
+            typing.setCommitString(QString::fromStdString(typed));
+            QApplication::sendEvent(field, &typing);
+            answerWith(prompt, press);
+        } else {
+            dialog->reject();
+        }
+    }
+
+    // Presses a button of the box, or Enter where the focus is.
+    static void answerWith(QDialog* dialog, Press press) {
+        if (press == Press::Enter) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus != nullptr && dialog->isAncestorOf(focus) ? focus : dialog,
+                            Qt::Key_Return);
+            return;
+        }
+        const QDialogButtonBox::StandardButton standard =
+            press == Press::Ok    ? QDialogButtonBox::Ok
+            : press == Press::Yes ? QDialogButtonBox::Yes
+            : press == Press::No  ? QDialogButtonBox::No
+                                  : QDialogButtonBox::Cancel;
+        dialog->findChild<QDialogButtonBox*>()->button(standard)->click();
     }
 
     QTimer timeUp_;

@@ -202,11 +202,11 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     sizeList_->setAccessibleName(QString::fromUtf8(_("Size")));
 
     // Effects.
-    effectsGroup_ = new QGroupBox(QString::fromUtf8(_("Effects")), this);
-    strikeout_ = new QCheckBox(QString::fromUtf8(_("Stri&keout")), effectsGroup_);
-    underline_ = new QCheckBox(QString::fromUtf8(_("&Underline")), effectsGroup_);
-    auto* colorLabel = new QLabel(QString::fromUtf8(_("Co&lor:")), effectsGroup_);
-    colorBox_ = new QComboBox(effectsGroup_);
+    auto* effectsGroup = new QGroupBox(QString::fromUtf8(_("Effects")), this);
+    strikeout_ = new QCheckBox(QString::fromUtf8(_("Stri&keout")), effectsGroup);
+    underline_ = new QCheckBox(QString::fromUtf8(_("&Underline")), effectsGroup);
+    auto* colorLabel = new QLabel(QString::fromUtf8(_("Co&lor:")), effectsGroup);
+    colorBox_ = new QComboBox(effectsGroup);
     const QSize swatchSize(line * 3 / 2, std::max(4, metrics.ascent() - 2));
     colorBox_->setIconSize(swatchSize);
     const qreal ratio = devicePixelRatioF();
@@ -222,13 +222,13 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     }
     colorBox_->setCurrentIndex(colorBox_->findData(QVariant::fromValue(static_cast<int>(color))));
     colorLabel->setBuddy(colorBox_);
-    auto* effectsLayout = new QVBoxLayout(effectsGroup_);
+    auto* effectsLayout = new QVBoxLayout(effectsGroup);
     effectsLayout->addWidget(strikeout_);
     effectsLayout->addWidget(underline_);
     effectsLayout->addWidget(colorLabel);
     effectsLayout->addWidget(colorBox_);
     effectsLayout->addStretch(1);
-    effectsGroup_->setVisible(effects);
+    effectsGroup->setVisible(effects);
 
     // Sample: a fixed area, so that a large size does not grow the dialog.
     auto* sampleGroup = new QGroupBox(QString::fromUtf8(_("Sample")), this);
@@ -244,15 +244,15 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     sampleLayout->addWidget(sample_);
 
     // OK and Cancel.
-    ok_ = new QPushButton(QString::fromUtf8(_("OK")), this);
-    cancel_ = new QPushButton(QString::fromUtf8(_("Cancel")), this);
-    ok_->setDefault(true);
-    connect(ok_, &QPushButton::clicked, this, &FontChooser::accept);
-    connect(cancel_, &QPushButton::clicked, this, &FontChooser::reject);
+    auto* ok = new QPushButton(QString::fromUtf8(_("OK")), this);
+    auto* cancel = new QPushButton(QString::fromUtf8(_("Cancel")), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &FontChooser::accept);
+    connect(cancel, &QPushButton::clicked, this, &FontChooser::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
 
     auto* grid = new QGridLayout(this);
     grid->setHorizontalSpacing(ch * 2);
@@ -265,7 +265,7 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     grid->addWidget(familyList_, 2, 0);
     grid->addWidget(styleList_, 2, 1);
     grid->addWidget(sizeList_, 2, 2);
-    grid->addWidget(effectsGroup_, 3, 0);
+    grid->addWidget(effectsGroup, 3, 0);
     grid->addWidget(sampleGroup, 3, 1, 1, 2);
     grid->addLayout(buttons, 4, 0, 1, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
@@ -278,8 +278,8 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     setTabOrder(sizeList_, strikeout_);
     setTabOrder(strikeout_, underline_);
     setTabOrder(underline_, colorBox_);
-    setTabOrder(colorBox_, ok_);
-    setTabOrder(ok_, cancel_);
+    setTabOrder(colorBox_, ok);
+    setTabOrder(ok, cancel);
 
     // The opening values.
     familyEdit_->setText(name);

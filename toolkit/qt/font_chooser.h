@@ -12,12 +12,10 @@
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QListWidget;
-class QPushButton;
 
 namespace toolkit::qt {
 
@@ -39,20 +37,6 @@ class FontChooser : public QDialog {
     // size the chooser opened with.
     Font chosenFont() const;
     Color chosenColor() const;
-
-    // The parts, for the keyboard and for tests.
-    QLineEdit* familyEdit() const { return familyEdit_; }
-    QListView* familyList() const { return familyList_; }
-    QListWidget* styleList() const { return styleList_; }
-    QLineEdit* sizeEdit() const { return sizeEdit_; }
-    QListWidget* sizeList() const { return sizeList_; }
-    QGroupBox* effectsGroup() const { return effectsGroup_; }
-    QCheckBox* strikeoutBox() const { return strikeout_; }
-    QCheckBox* underlineBox() const { return underline_; }
-    QComboBox* colorBox() const { return colorBox_; }
-    QLabel* sample() const { return sample_; }
-    QPushButton* okButton() const { return ok_; }
-    QPushButton* cancelButton() const { return cancel_; }
 
     // Takes the choice unless the size is not a valid one, which it reports.
     void accept() override;
@@ -76,13 +60,10 @@ class FontChooser : public QDialog {
     QListWidget* styleList_ = nullptr;
     QLineEdit* sizeEdit_ = nullptr;
     QListWidget* sizeList_ = nullptr;
-    QGroupBox* effectsGroup_ = nullptr;
     QCheckBox* strikeout_ = nullptr;
     QCheckBox* underline_ = nullptr;
     QComboBox* colorBox_ = nullptr;
     QLabel* sample_ = nullptr;
-    QPushButton* ok_ = nullptr;
-    QPushButton* cancel_ = nullptr;
 };
 
 } // namespace toolkit::qt

@@ -1,10 +1,11 @@
 // The contract on the Win32 toolkit with real controls (under Wine in CI):
-// the user's clicks and characters go to the controls, and message boxes are
-// answered with OK once they are up, other boxes cancelled.
+// the user's clicks, keys and characters go to the controls, and each box is
+// answered once it is up: a message with OK, the others as the test queued.
 #include "toolkit/contract/driver.h"
 #include "toolkit/win32/window.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace toolkit::contract {
 
@@ -36,6 +37,25 @@ class Win32Driver final : public DriverFor<win32::Win32Toolkit> {
         SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(end), end);
         for (const wchar_t unit : platform::toUtf16(text)) {
             SendMessageW(edit, WM_CHAR, unit, 1);
+        }
+    }
+    // The frame's close button gives the window SC_CLOSE.
+    void closeByFrame(Window& window) override {
+        SendMessageW(dynamic_cast<win32::WindowImpl&>(window).hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    // The key where the focus is, handed to the dialog manager as the
+    // program's message loop does.
+    void pressEscape(Window& window) override {
+        HWND form = dynamic_cast<win32::WindowImpl&>(window).hwnd();
+        HWND focus = GetFocus();
+        MSG key{};
+        key.hwnd = focus != nullptr && IsChild(form, focus) ? focus : form;
+        key.message = WM_KEYDOWN;
+        key.wParam = VK_ESCAPE;
+        key.lParam = 1;
+        if (!IsDialogMessageW(form, &key)) {
+            TranslateMessage(&key);
+            DispatchMessageW(&key);
         }
     }
     std::vector<std::string> boxesShown() const override { return boxes_; }
@@ -131,8 +151,7 @@ class Win32Driver final : public DriverFor<win32::Win32Toolkit> {
         EnumThreadWindows(GetCurrentThreadId(), &Win32Driver::answerBox, 0);
     }
 
-    // Answers the first box (a dialog box) not yet answered, and stops
-    // there: a message with OK, a question with No, the others with Cancel.
+    // Answers the first box (a dialog box) not yet answered, and stops there.
     static BOOL CALLBACK answerBox(HWND hwnd, LPARAM) {
         wchar_t name[16] = {};
         GetClassNameW(hwnd, name, 16);
@@ -142,19 +161,55 @@ class Win32Driver final : public DriverFor<win32::Win32Toolkit> {
         }
         current->answered_ = hwnd;
         current->mirrored_.push_back((GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0);
-        HWND text = GetDlgItem(hwnd, messageTextId);
-        WPARAM answer = IDCANCEL;
-        if (GetDlgItem(hwnd, IDNO) != nullptr) {
-            answer = IDNO;
-        } else if (text != nullptr) {
-            std::wstring message(static_cast<std::size_t>(GetWindowTextLengthW(text)) + 1, L'\0');
-            message.resize(static_cast<std::size_t>(
-                GetWindowTextW(text, message.data(), static_cast<int>(message.size()))));
-            current->boxes_.push_back(platform::toUtf8(message));
-            answer = IDOK;
-        }
-        PostMessageW(hwnd, WM_COMMAND, answer, 0);
+        current->answer(hwnd);
         return FALSE;
+    }
+
+    // A message with OK; a question and a prompt with the answer queued, else
+    // as cancelled; the font chooser cancelled.
+    void answer(HWND box) {
+        HWND message = GetDlgItem(box, messageTextId);
+        if (GetDlgItem(box, IDNO) != nullptr) {
+            answerWith(box, questionShown({textOf(box), textOf(message)}));
+        } else if (HWND field = FindWindowExW(box, nullptr, L"Edit", nullptr)) {
+            const bool masked = (GetWindowLongPtrW(field, GWL_STYLE) & ES_PASSWORD) != 0;
+            const auto [typed, press] = promptShown(
+                {textOf(box), textOf(FindWindowExW(box, nullptr, L"Static", nullptr)), masked});
+            SetFocus(field);
+            for (const wchar_t unit : platform::toUtf16(typed)) {
+                SendMessageW(field, WM_CHAR, unit, 1);
+            }
+            answerWith(box, press);
+        } else if (message != nullptr) {
+            boxes_.push_back(textOf(message));
+            answerWith(box, Press::Ok);
+        } else {
+            answerWith(box, Press::Cancel);
+        }
+    }
+
+    // Presses a button of the box, as its click does, or Enter where the
+    // focus is, for the box's own message loop.
+    static void answerWith(HWND box, Press press) {
+        if (press == Press::Enter) {
+            HWND focus = GetFocus();
+            PostMessageW(focus != nullptr && IsChild(box, focus) ? focus : box, WM_KEYDOWN,
+                         VK_RETURN, 1);
+            return;
+        }
+        const int id = press == Press::Ok    ? IDOK
+                       : press == Press::Yes ? IDYES
+                       : press == Press::No  ? IDNO
+                                             : IDCANCEL;
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+    }
+
+    static std::string textOf(HWND hwnd) {
+        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(
+            GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+        return platform::toUtf8(text);
     }
 
     UINT_PTR answer_ = 0;
