@@ -987,7 +987,7 @@ TEST(SettingsFrom, AutoCloseIsOnOnlyForAValueThatIsTrue) {
     for (const auto& [text, on] : cases) {
         SCOPED_TRACE(text);
         const settings::SettingsRead read = readWithLine(12, text);
-        EXPECT_EQ(settings::greeting(read, ".").lines, settings::valueCount);
+        EXPECT_EQ(settings::loadedPart(read, ".").lines, settings::valueCount);
         EXPECT_EQ(read.settings.autoDisappear, on);
     }
 }
