@@ -2,9 +2,10 @@
 # Proves the README on a fresh Debian 12 machine: makes a new minimal Debian 12
 # root with debootstrap, adds only what a new user adds before cloning (git
 # and ca-certificates), clones this repository into it and runs there, in a
-# chroot, the README's two commands (scripts/run.sh, scripts/test.sh), then
-# the Debian package check, a minute of fuzzing and the Windows tests, the
-# 32-bit program's in an emulated PC. Whatever a test needs and no script of
+# chroot, the README's first command (scripts/run.sh), then two lanes side
+# by side: the README's second (scripts/test.sh), the Debian package check
+# and a minute of fuzzing; and the Windows tests, the 32-bit program's in an
+# emulated PC. Whatever a test needs and no script of
 # the project installs is missing there, and fails.
 #
 # Usage: sudo scripts/fresh-debian-check.sh
@@ -67,10 +68,46 @@ in_root() {
 in_root 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends git ca-certificates >/dev/null
          git config --global --add safe.directory /mnt/origin
          git clone -q /mnt/origin /root/tarvelin'
-for step in scripts/run.sh scripts/test.sh scripts/check-package.sh "fuzz/run.sh 60" scripts/test-windows.sh; do
-    echo "== $step (in the fresh root)"
-    start=$SECONDS
-    in_root "cd /root/tarvelin && $step"
-    echo "   $step: $((SECONDS - start)) s"
-done
+# A step in the root, timed; its lines marked with its lane when it has one.
+step() { # step LANE COMMAND
+    local lane=$1 command=$2 start=$SECONDS mark=""
+    [ -z "$lane" ] || mark="[$lane] "
+    echo "${mark}== $command (in the fresh root)"
+    if in_root "cd /root/tarvelin && $command" 2>&1 | sed -u "s/^/$mark/"; then
+        echo "${mark}   $command: $((SECONDS - start)) s"
+    else
+        echo "${mark}   $command FAILED after $((SECONDS - start)) s"
+        return 1
+    fi
+}
+# A lane: its steps one after another, until one fails.
+lane() { # lane NAME COMMAND...
+    local name=$1 command
+    shift
+    for command in "$@"; do
+        step "$name" "$command" || return 1
+    done
+}
+
+# The README's first command alone, as a new user starts: it installs what
+# the program needs. Then the Windows tools, so that no two lanes use apt at
+# once.
+step "" scripts/run.sh
+step "" scripts/install-windows-deps.sh
+# Two lanes side by side, which share nothing but the processors: each of
+# them waits on windows and Wine for much of its time, the other's builds and
+# emulated PC fill it.
+start=$SECONDS
+lane linux scripts/test.sh scripts/check-package.sh "fuzz/run.sh 60" &
+linux=$!
+lane windows scripts/test-windows.sh &
+windows=$!
+failed=()
+wait "$linux" || failed+=(linux)
+wait "$windows" || failed+=(windows)
+echo "== Both lanes ended in $((SECONDS - start)) s"
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "== Failed in the fresh root: the lane ${failed[*]}" >&2
+    exit 1
+fi
 echo "== The fresh root passed everything"

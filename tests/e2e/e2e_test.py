@@ -19,10 +19,12 @@ PROGRAM = None
 ACT_SECONDS = round(2 * PATIENCE)
 
 
-def settings_lines(message="Saved message", title="Saved title", auto=True, seconds="2"):
+def settings_lines(message="Saved message", title="Saved title", auto=True, seconds="2",
+                   password=None):
+    """A settings file; a password in clear text, as older versions kept it."""
     return ['"%s"' % message, '"%s"' % title, '"DejaVu Sans"', "20", "#TRUE#", "#FALSE#",
-            "#FALSE#", "#FALSE#", "255", "#FALSE#", '""', "#TRUE#" if auto else "#FALSE#",
-            '"%s"' % seconds]
+            "#FALSE#", "#FALSE#", "255", '"true"' if password else "#FALSE#",
+            '"%s"' % (password or ""), "#TRUE#" if auto else "#FALSE#", '"%s"' % seconds]
 
 
 class E2ETest(unittest.TestCase):
@@ -134,6 +136,26 @@ class SettingsDialog(E2ETest):
         self.s.key(question, "shift+Tab", "space")
         self.s.wait_until_hidden(d)
         self.assertEqual(self.s.read_settings().split("\r\n")[0], '"Mine"')
+
+
+class PasswordGate(E2ETest):
+    def test_a_wrong_password_is_refused_and_the_right_one_opens_the_settings(self):
+        self.s.write_settings(settings_lines(title="Guarded", auto=False, password="secret"))
+        w = self.s.start()
+        for password, opens in (("wrong", False), ("secret", True)):
+            with self.subTest(password=password):
+                self.s.key(w, "alt+s")
+                prompt = self.s.wait_for_title("Tarvelin", timeout=10)
+                self.s.type(prompt, password)
+                self.s.key(prompt, "Return")
+                if opens:
+                    self.s.wait_for_title("Settings", timeout=10)
+                    continue
+                refusal = self.s.wait_for_window(lambda t: t == "Tarvelin", 10, other_than=(prompt,))
+                self.assertNotIn("Settings", [self.s.title(x) for x in self.s.windows()])
+                self.s.key(refusal, "Return")
+                self.s.wait_until_hidden(refusal)
+                self.assertNotIn("Settings", [self.s.title(x) for x in self.s.windows()])
 
 
 class AboutBox(E2ETest):

@@ -1,6 +1,6 @@
 """End-to-end tests of what only the Windows program does, under Wine: the
 settings file that older versions left in the Windows directory, the
-password prompt, the system's font chooser, the
+system's font chooser, the
 command line's answers, and the languages of the catalogues inside it.
 
 Usage: e2e_windows_test.py TARVELIN_EXE [unittest names...]
@@ -33,14 +33,7 @@ class WindowsTest(unittest.TestCase):
     def other_window(self, title, than, timeout=10):
         """A window with the title that is not `than` (a prompt followed by a
         message box: both are titled Tarvelin)."""
-        deadline = time.monotonic() + timeout * PATIENCE
-        while time.monotonic() < deadline:
-            for w in self.s.windows():
-                if w != than and self.s.title(w) == title:
-                    time.sleep(0.5)
-                    return w
-            time.sleep(0.1)
-        raise AssertionError("no other window titled %r" % title)
+        return self.s.wait_for_window(lambda t: t == title, timeout, other_than=(than,))
 
     def open_settings(self, welcome, password):
         self.s.key(welcome, "alt+s")
@@ -77,22 +70,6 @@ class OlderFiles(WindowsTest):
         self.assertTrue(lines[10].startswith('"$argon2id$'), lines[10])
         with open(self.s.windows_dir_file, "rb") as f:
             self.assertEqual(f.read(), legacy, "the Windows directory is never written")
-
-
-class PasswordGate(WindowsTest):
-    def test_a_wrong_password_is_refused_and_the_right_one_opens_the_settings(self):
-        self.s.write_settings(legacy_lines("Guarded", password="secret"))
-        w = self.s.start()
-        prompt = self.open_settings(w, "wrong")
-        refusal = self.other_window("Tarvelin", prompt)
-        self.assertNotIn("Settings", [self.s.title(x) for x in self.s.windows()])
-        self.s.key(refusal, "Return")
-        time.sleep(1)
-        self.assertTrue(self.s.running())
-        self.assertNotIn("Settings", [self.s.title(x) for x in self.s.windows()])
-
-        self.open_settings(w, "secret")
-        self.s.wait_for_title("Settings", timeout=10)
 
 
 class FontChooser(WindowsTest):

@@ -301,16 +301,19 @@ class Desktop:
             time.sleep(0.1)
         return value
 
-    def wait_for_window(self, wanted, timeout=20):
+    def wait_for_window(self, wanted, timeout=20, other_than=()):
         """The first visible window of the program whose title `wanted`
         accepts, once it is ready for the keyboard. A Qt window is once it
         shows: Qt makes its widgets before, and takes keys in the order the X
         server gives them. A Win32 dialog, or a page of one, may show before
-        its controls are made: it is ready once one of them has the focus."""
+        its controls are made: it is ready once one of them has the focus.
+        Windows `other_than` (a prompt before the box that answers it, both
+        titled alike) are passed over."""
         def found():
             if not self.running():
                 raise AssertionError("the program ended while a window was awaited")
-            return next((w for w in self.windows() if wanted(self.title(w))), None)
+            return next((w for w in self.windows()
+                         if w not in other_than and wanted(self.title(w))), None)
         w = self.wait_until(found, timeout, "a window of the program")
         if self.wine:
             self.wait_for_control(self.title(w), lambda c: c["focused"], timeout=timeout,
