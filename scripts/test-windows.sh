@@ -13,14 +13,25 @@ cd "$(dirname "$0")/.."
 
 scripts/install-windows-deps.sh
 
-echo "-- 64-bit tarvelin.exe under wine64"
+echo "-- 64-bit tarvelin.exe under wine64, beside the 32-bit build"
 cmake --preset windows-x64 >/dev/null
 cmake --build --preset windows-x64 -j"$(nproc)"
-ctest --preset windows-x64
+# The 32-bit build compiles while the 64-bit tests wait on Wine; its output
+# shows once they are done.
+cmake --preset windows >/dev/null
+build32_log=$(mktemp)
+trap 'rm -f "$build32_log"' EXIT
+cmake --build --preset windows -j"$(nproc)" >"$build32_log" 2>&1 &
+build32=$!
+tested64=0
+ctest --preset windows-x64 || tested64=$?
+built32=0
+wait "$build32" || built32=$?
 
 echo "-- 32-bit tarvelin.exe"
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j"$(nproc)"
+cat "$build32_log"
+[ "$tested64" -eq 0 ] || { echo "The 64-bit tests failed (ctest status $tested64)." >&2; exit 1; }
+[ "$built32" -eq 0 ] || { echo "The 32-bit build failed." >&2; exit 1; }
 if scripts/wine-run.sh --check build/windows/app/tarvelin.exe; then
     ctest --preset windows
 else
