@@ -10,6 +10,7 @@ tests); its settings live in the prefix's %APPDATA%, emptied before and after
 each test, and Wine ends with the desktop.
 """
 
+import functools
 import glob
 import json
 import os
@@ -85,7 +86,7 @@ def own_folders(folder):
 
 class Desktop:
     def __init__(self, program, screen="1280x1024x24"):
-        self.program = program
+        self.program = self.first_program = program
         self.folder = tempfile.mkdtemp(prefix="tarvelin-e2e-")
         self.config = os.path.join(self.folder, "config")
         self.xvfb, self.display = self._start_xvfb(screen)
@@ -97,7 +98,6 @@ class Desktop:
         self.started_programs = []
         self.wine = program.lower().endswith(".exe")
         if self.wine:
-            self.window_texts_program = self._find_window_texts(program)
             self.env.setdefault("WINEPREFIX", os.path.join(SOURCE_DIR, "build", "wine-prefix"))
             self.env["WINEDEBUG"] = "-all"
             subprocess.run([WINE_RUN, "--prepare"], env=self.env, check=True, timeout=180)
@@ -145,19 +145,20 @@ class Desktop:
 
     # ---- Wine -----------------------------------------------------------------
 
-    @staticmethod
-    def _find_window_texts(program):
+    @functools.cached_property
+    def window_texts_program(self):
         """The program TARVELIN_WINDOW_TEXTS names, else window_texts.exe of
-        the build that holds the program."""
+        the build that holds the program the desktop was made for."""
         if os.environ.get("TARVELIN_WINDOW_TEXTS"):
             return os.environ["TARVELIN_WINDOW_TEXTS"]
-        folder = os.path.dirname(os.path.abspath(program))
+        folder = os.path.dirname(os.path.abspath(self.first_program))
         while folder != os.path.dirname(folder):
             candidate = os.path.join(folder, "tests", "window_texts.exe")
             if os.path.exists(candidate):
                 return candidate
             folder = os.path.dirname(folder)
-        raise RuntimeError("no window_texts.exe in the build of %s: set TARVELIN_WINDOW_TEXTS" % program)
+        raise RuntimeError("no window_texts.exe in the build of %s: set TARVELIN_WINDOW_TEXTS"
+                           % self.first_program)
 
     def wine_path(self, *parts):
         """A path inside the prefix's drive C:."""
