@@ -161,6 +161,7 @@ class Language(WindowsTest):
     def test_arabic_title_and_the_window_mirrored(self):
         """OK stands as far from the right edge of the Arabic window as from
         the left of the English one."""
+        harness.require_locale(self, harness.LOCALES["ar"] + ".UTF-8")
         w = self.s.start()
         english = self.s.window_texts("Welcome")
         self.assertFalse(english["mirrored"])
