@@ -58,6 +58,7 @@ class Install:
     def __init__(self, root, folder, windows_folder, shortcut):
         self.root, self.folder, self.shortcut = root, folder, shortcut
         self.exe = os.path.join(folder, "tarvelin.exe")
+        self.windows_folder = windows_folder
         self.exe_windows_path = windows_folder + "\\tarvelin.exe"
         self.uninstaller_windows_path = windows_folder + "\\uninstall.exe"
 
@@ -143,14 +144,16 @@ class UnderWine(unittest.TestCase):
 
     def uninstall(self, install, *args):
         """The uninstaller by the path Apps & features gives, which runs on
-        from a copy of itself in the temporary folder: done when the
-        program's folder is gone."""
+        from a copy of itself in the temporary folder, started with "_?="
+        and the program's folder: done when that copy has ended."""
         self.assertEqual(self.wine(install.uninstaller_windows_path, *args).returncode, 0)
-        deadline = time.monotonic() + 30
-        while os.path.exists(install.folder):
-            self.assertLess(time.monotonic(), deadline, "the program's folder stays")
-            time.sleep(0.2)
-        time.sleep(0.5)  # the settings' and the greeting's sections follow
+        copy = "_?=" + install.windows_folder
+
+        def copy_runs():
+            ps = subprocess.run(["ps", "-eo", "args"], capture_output=True, text=True, check=True)
+            return any(copy in line for line in ps.stdout.splitlines())
+        self.desktop.wait_until(lambda: not copy_runs(), 60, "the uninstaller's end")
+        self.assertFalse(os.path.exists(install.folder), "the program's folder stays")
 
     def assert_uninstalled(self, install):
         self.assertFalse(os.path.exists(install.shortcut))
@@ -266,17 +269,15 @@ class UnderWine(unittest.TestCase):
                                               and c["visible"] and c["enabled"], timeout=60)
                 self.desktop.key(setup, "Return")
             self.assertEqual(self.desktop.exit_status(timeout=30), 0)
-            deadline = time.monotonic() + 60 * harness.PATIENCE
             self.assert_installed(self.everyones, greets_at_login=True)
             self.assertIsNone(self.registry(USER)[1])
 
-            while not (welcome := self.desktop.xdotool("search", "--onlyvisible", "--name", "^Welcome$")):
-                self.assertLess(time.monotonic(), deadline, "Tarvelin does not start")
-                time.sleep(0.2)
-            self.desktop.key(welcome.split()[0], "Return")
-            while self.desktop.xdotool("search", "--onlyvisible", "--name", "^Welcome$"):
-                self.assertLess(time.monotonic(), deadline, "Tarvelin does not close")
-                time.sleep(0.2)
+            def welcome():
+                return self.desktop.xdotool("search", "--onlyvisible", "--name", "^Welcome$").split()
+            shown = self.desktop.wait_until(welcome, 60, "Tarvelin started by Finish")
+            self.desktop.wait_for_control("Welcome", lambda c: c["focused"])
+            self.desktop.key(shown[0], "Return")
+            self.desktop.wait_until(lambda: not welcome(), 60, "Tarvelin closed by its OK")
             self.uninstall(self.everyones, "/S")
             self.assert_uninstalled(self.everyones)
         finally:
@@ -319,14 +320,10 @@ class UnderWine(unittest.TestCase):
             return [w for w in found if self.desktop.title(w) == title]
         launcher = subprocess.Popen([harness.WINE, *command], env=self.desktop.env)
         self.desktop.started_programs.append(launcher)
-        deadline = time.monotonic() + 30 * harness.PATIENCE
-        while not (found := windows()):
-            self.assertLess(time.monotonic(), deadline, "no window named " + title)
-            time.sleep(0.2)
+        found = self.desktop.wait_until(windows, 30, "a window named " + title)
+        self.desktop.wait_for_control(lambda t: t.rstrip() == title, lambda c: c["focused"])
         self.desktop.key(found[0], "Escape")
-        while windows():
-            self.assertLess(time.monotonic(), deadline, "the window stays")
-            time.sleep(0.2)
+        self.desktop.wait_until(lambda: not windows(), 30, "the window named %s gone" % title)
 
     def test_a_switch_it_does_not_take_or_an_older_windows_stops_it(self):
         self.desktop.write_settings(['"Given"'], path=self.given_greeting)

@@ -47,7 +47,7 @@ def start_accessibility_bus():
 
 
 def wait_for(what, find, timeout=15):
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + timeout * harness.PATIENCE
     while time.monotonic() < deadline:
         try:
             found = find()

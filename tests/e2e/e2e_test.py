@@ -78,10 +78,8 @@ class Harness(E2ETest):
         self.addCleanup(other.wait)
         self.addCleanup(other.kill)
         w = self.s.start()
-        deadline = time.monotonic() + 10
-        while not self.s.xdotool("search", "--onlyvisible", "--name", "^Another program$"):
-            self.assertLess(time.monotonic(), deadline, "the other program shows no window")
-            time.sleep(0.1)
+        self.s.wait_until(lambda: self.s.xdotool("search", "--onlyvisible", "--name", "^Another program$"),
+                          10, "the other program's window")
         self.assertEqual(self.s.windows(), [w])
 
 

@@ -9,7 +9,6 @@ Usage: e2e_windows_test.py TARVELIN_EXE [unittest names...]
 import re
 import subprocess
 import sys
-import time
 import unittest
 
 import harness
@@ -80,7 +79,7 @@ class FontChooser(WindowsTest):
         self.s.key(d, "Tab", "Tab", "Tab", "Tab", "space")  # title, OK, Cancel, Font
         f = self.s.wait_for_title("Font", timeout=10)
         self.s.key(f, "Escape")
-        time.sleep(1)
+        self.s.wait_until_hidden(f)
         self.assertNotIn("Font", [self.s.title(x) for x in self.s.windows()])
         self.s.key(d, "shift+Tab", "shift+Tab", "space")  # OK saves what the dialog holds
         self.s.wait_for_settings_file()
