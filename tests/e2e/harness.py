@@ -313,13 +313,16 @@ class Desktop:
         def found():
             if not self.running():
                 raise AssertionError("the program ended while a window was awaited")
-            return next((w for w in self.windows()
-                         if w not in other_than and wanted(self.title(w))), None)
-        w = self.wait_until(found, timeout, "a window of the program")
-        if self.wine:
-            self.wait_for_control(self.title(w), lambda c: c["focused"], timeout=timeout,
-                                  what="a control with the focus in %r" % self.title(w))
-        return w
+            shown = [(w, t) for w in self.windows() if w not in other_than
+                     and wanted(t := self.title(w))]
+            if not shown or not self.wine:
+                return next((w for w, _ in shown), None)
+            # A window that comes and goes on the way (an installer's
+            # "unpacking data" while it starts) never takes the focus.
+            ready = {window["title"] for window in self.windows_texts(lambda _: True)
+                     if any(c["focused"] for c in window["controls"])}
+            return next((w for w, t in shown if t in ready), None)
+        return self.wait_until(found, timeout, "a window of the program, ready for the keyboard")
 
     def wait_for_title(self, title, timeout=20):
         return self.wait_for_window(lambda name: name == title, timeout)
