@@ -2,34 +2,15 @@
 // afford are verified; any other is a wrong password, at once.
 #include "settings/password.h"
 
-#include <chrono>
 #include <cstdint>
-#include <future>
 #include <gtest/gtest.h>
 #include <map>
-#include <optional>
 #include <sodium.h>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// Whether `answer` matches `stored`, or nothing when the answer takes longer
-// than `limit` (the check then goes on alone until the program ends).
-std::optional<bool> matchesWithin(const std::string& answer, const std::string& stored,
-                                  std::chrono::seconds limit) {
-    std::promise<bool> result;
-    std::future<bool> future = result.get_future();
-    std::thread([answer, stored, result = std::move(result)]() mutable {
-        result.set_value(settings::passwordMatches(answer, stored));
-    }).detach();
-    if (future.wait_for(limit) != std::future_status::ready) {
-        return std::nullopt;
-    }
-    return future.get();
-}
 
 TEST(PasswordHash, OwnHashesAreArgon2id) {
     const std::string stored = settings::hashPassword("Open sesame");
@@ -90,15 +71,14 @@ class CostlyHash : public testing::TestWithParam<CostCase> {
 };
 
 // The hash of the right answer with its cost changed: with the cost checked,
-// the answer is refused. Verified, most of these would not end in a lifetime:
-// the limit only stops such a check, a refused one returns at once.
+// the answer is refused. Verified, most of these would not end in a lifetime,
+// and the test would end only at its time-out.
 TEST_P(CostlyHash, IsAWrongPassword) {
     std::string stored = hashOfPw();
     const std::size_t from = stored.find("$m=") + 1;
     const std::size_t to = stored.find('$', from);
     stored.replace(from, to - from, GetParam().parameters);
-    EXPECT_EQ(matchesWithin("pw", stored, std::chrono::seconds(120)), std::optional<bool>(false))
-        << stored;
+    EXPECT_FALSE(settings::passwordMatches("pw", stored)) << stored;
 }
 
 INSTANTIATE_TEST_SUITE_P(
