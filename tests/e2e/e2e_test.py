@@ -95,19 +95,19 @@ class SettingsDialog(E2ETest):
         # keys move between options
         self.s.key(d, "Tab", "Tab", "Tab", "Tab", "Tab", "Right")
         self.s.key(d, "Tab", "ctrl+a")
-        self.s.type(d, "2")
+        self.s.type(d, str(ACT_SECONDS))
         # message, title, then OK
         self.s.key(d, "Tab", "Tab", "Tab", "space")
         pressed = time.monotonic()
         self.s.wait_for_title("Keyboard title", timeout=5)
-        status = self.s.exit_status(8)
+        status = self.s.exit_status(ACT_SECONDS + 6)
         self.assertEqual(status, 0, "ends by itself")
         self.assertGreater(time.monotonic() - pressed, 1.0)
 
         lines = self.s.read_settings().split("\r\n")
         self.assertEqual(lines[0], '"Hello from the keyboard"')
         self.assertEqual(lines[1], '"Keyboard title"')
-        self.assertEqual(lines[9:14], ["#FALSE#", '""', "#TRUE#", '"2"', ""])
+        self.assertEqual(lines[9:14], ["#FALSE#", '""', "#TRUE#", '"%d"' % ACT_SECONDS, ""])
 
         w = self.s.start()
         self.assertEqual(self.s.title(w), "Keyboard title")
