@@ -12,7 +12,8 @@ using namespace toolkit;
 
 // The box as designed for English, with room made for its captions.
 struct AboutBox::Design {
-    WindowDesign window{.caption = "Tarvelin", .clientWidth = 2985, .clientHeight = 3120};
+    WindowDesign window{
+        .caption = "Tarvelin", .clientWidth = 2985, .clientHeight = 3120, .presentsMessage = true};
     PictureDesign picture{.picture = "tarvelin", .place = {240, 120, 495, 495}, .tabIndex = 1};
     LabelDesign nameLabel{.caption = "Tarvelin",
                           .place = {960, 120, 2055, 495},

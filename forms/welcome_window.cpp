@@ -66,7 +66,8 @@ struct WelcomeWindow::Design {
         : window{.caption = oneOff ? oneOff->title : _("Welcome"),
                  .clientWidth = 5565,
                  .clientHeight = 2940,
-                 .escapeCloses = oneOff.has_value()},
+                 .escapeCloses = oneOff.has_value(),
+                 .presentsMessage = true},
           message{
               // TRANSLATORS: %s is the program's version, such as 1.3.
               .caption = i18n::format(_("Welcome to Tarvelin %s. Use the menu to change the text "

@@ -8,7 +8,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3
     fonts-liberation fonts-dejavu-core desktop-file-utils
-    dbus at-spi2-core python3-pyatspi man-db groff-base appstream
+    dbus dbus-x11 at-spi2-core python3-pyatspi orca man-db groff-base appstream
     dpkg-dev lintian gettext locales-all qt6-translations-l10n
 )
 

@@ -21,6 +21,7 @@ TEST_F(AboutBox, ShowsItsDesign) {
     start();
     const AboutView a = openAbout();
     EXPECT_TRUE(a.window.visible());
+    EXPECT_TRUE(tk.toldMessage(a.window)) << "spoken whole, as a message box";
     EXPECT_EQ(a.nameLabel.caption(), "Tarvelin");
     EXPECT_EQ(a.nameLabel.font(), (toolkit::Font{"Jester", 15.75F}));
     EXPECT_NE(a.creditsLabel.caption().find("Tarvelin contributors"), std::string::npos);

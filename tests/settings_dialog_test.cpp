@@ -35,6 +35,7 @@ TEST_F(SettingsDialog, WithNoFileShowsItsDesign) {
     const SettingsView d = openDialog();
     EXPECT_EQ(d.window.caption(), "Settings");
     EXPECT_TRUE(d.window.visible());
+    EXPECT_FALSE(tk.toldMessage(d.window)) << "a frame, its fields spoken as they take the focus";
     EXPECT_EQ(d.messageText.text(), "");
     EXPECT_EQ(d.titleText.text(), "");
     EXPECT_TRUE(d.autoCloseOff.value());

@@ -19,6 +19,7 @@ TEST_F(WelcomeWindow, FirstStartShowsTheDesignAndStaysUntilOk) {
     start();
     EXPECT_EQ(welcomeWindow().caption(), "Welcome");
     EXPECT_TRUE(welcomeWindow().visible());
+    EXPECT_TRUE(tk.toldMessage(welcomeWindow())) << "spoken whole, as a message box";
     EXPECT_EQ(message().caption(), designMessage);
     EXPECT_EQ(message().font(), designFont);
     EXPECT_TRUE(closeTimer().enabled());
@@ -162,6 +163,7 @@ TEST_F(OneOffMessage, TakesOnlyTheSavedLookAndTellsHowItEnded) {
         f.show();
         Window& w = fake.mainWindow();
         EXPECT_EQ(w.caption(), "");
+        EXPECT_TRUE(fake.toldMessage(w));
         EXPECT_EQ(fake.label(w).caption(), "Backup finished");
         EXPECT_EQ(fake.label(w).font(), (Font{"Courier New", 20.5F, true, false, true, true}));
         EXPECT_EQ(fake.label(w).foreColor(), 255);

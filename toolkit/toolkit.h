@@ -151,6 +151,10 @@ struct LabelDesign {
     Color foreColor = black;
 };
 
+// Assistive technology is told each control's name: a command button's,
+// option button's or check box's caption without its "&", or the
+// accessibleName its design gives; and each label's caption as its text.
+
 struct TextBoxDesign {
     std::string text{};
     Place place{};
@@ -199,6 +203,13 @@ struct WindowDesign {
     // Escape, where no cancel button takes it, closes the window as its frame
     // does.
     bool escapeCloses = false;
+    // A window that presents a message, as a message box does: assistive
+    // technology is told it has the role the system's message boxes have (an
+    // alert on AT-SPI, a dialog to Windows screen readers), and a screen reader
+    // speaks its caption and its labels' text when it appears or comes back,
+    // then the focused control. Any other window is a frame, whose controls a
+    // screen reader speaks as the focus reaches them.
+    bool presentsMessage = false;
 };
 
 // ---- Forms -----------------------------------------------------------------

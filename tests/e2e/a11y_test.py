@@ -22,7 +22,7 @@ from gi.repository import GLib
 pyatspi = None  # imported once the accessibility bus runs
 
 # What a screen reader lets its user act on or read: each must have a name.
-NAMED_ROLES = {"frame", "dialog", "push button", "text", "password text", "radio button",
+NAMED_ROLES = {"frame", "dialog", "alert", "push button", "text", "password text", "radio button",
                "check box", "list", "combo box", "menu item", "list item"}
 # Controls whose insides are parts they speak for (a text box's scroll bars, a
 # combo box's drop-down list); the walk does not enter them.
@@ -151,7 +151,7 @@ class A11yTest(E2ETest):
 class WelcomeWindow(A11yTest):
     def test_named_message_ok_and_menu_and_ok_ends_it(self):
         self.assertEqual(self.app.name, "Tarvelin")
-        w = self.window("Welcome")
+        w = self.window("Welcome", roles=("alert",))
         self.assertNamed(w, [("push button", "OK"), ("menu item", "Settings"),
                              ("menu item", "About")])
         self.assertEqual(text_of(self.control(w, "label", WELCOME)), WELCOME)
@@ -160,7 +160,7 @@ class WelcomeWindow(A11yTest):
         self.assertEndsWithin(10)
 
     def test_a_click_on_ok_where_the_bus_places_it_ends_it(self):
-        ok = self.control(self.window("Welcome"), "push button", "OK")
+        ok = self.control(self.window("Welcome", roles=("alert",)), "push button", "OK")
         x, y, width, height = ok.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         self.s.xdotool("mousemove", x + width // 2, y + height // 2)
         self.s.xdotool("click", 1)
@@ -169,7 +169,8 @@ class WelcomeWindow(A11yTest):
 
 class SettingsDialog(A11yTest):
     def open(self):
-        act(self.control(self.window("Welcome"), "menu item", "Settings"), "Press")
+        act(self.control(self.window("Welcome", roles=("alert",)), "menu item", "Settings"),
+            "Press")
         return self.window("Settings")
 
     def test_text_boxes_and_options_are_named_and_typed_text_reaches_the_label(self):
@@ -186,7 +187,7 @@ class SettingsDialog(A11yTest):
             .setTextContents("Spoken title")
         act(self.control(d, "push button", "OK"), "Press")
 
-        w = self.window("Spoken title")
+        w = self.window("Spoken title", roles=("alert",))
         label = self.control(w, "label", "Read aloud")
         self.assertEqual(text_of(label), "Read aloud")
 
@@ -226,7 +227,7 @@ class RightToLeft(A11yTest):
         2160 twips from the left, 1335 wide, in a client area 5565 wide) stands
         5565 - 2160 - 1335 twips from the left."""
         w = wait_for("the welcome window", lambda: next(
-            (x for x in self.app if x is not None and role(x) == "frame" and showing(x)), None))
+            (x for x in self.app if x is not None and role(x) == "alert" and showing(x)), None))
         left, _, width, _ = w.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         menu = [a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                 for a in descendants(w) if role(a) == "menu item"]
@@ -247,15 +248,15 @@ class RightToLeft(A11yTest):
 
 class AboutBox(A11yTest):
     def test_named_and_its_ok_closes_it(self):
-        act(self.control(self.window("Welcome"), "menu item", "About"), "Press")
-        a = self.window("Tarvelin")
+        act(self.control(self.window("Welcome", roles=("alert",)), "menu item", "About"), "Press")
+        a = self.window("Tarvelin", roles=("alert",))
         self.assertNamed(a, [("label", "Tarvelin"), ("push button", "OK")])
         credits = self.control(a, "label",
                                "Tarvelin " + VERSION + "\nby the Tarvelin contributors\n2026")
         self.assertIn("Tarvelin contributors", text_of(credits))
 
         act(self.control(a, "push button", "OK"), "Press")
-        self.wait_closed("Tarvelin")
+        self.wait_closed("Tarvelin", roles=("alert",))
         self.assertTrue(self.s.running())
 
 

@@ -25,4 +25,4 @@ foreach(prefix_and_file IN ITEMS e2e.wine:e2e_test.py e2e.wine.one_off:one_off_t
 endforeach()
 # What the Linux build runs: the program's accessibility tree on the AT-SPI
 # bus and its command line without a display.
-tarvelin_python_tests_claimed(e2e/a11y_test.py e2e/cli_test.py)
+tarvelin_python_tests_claimed(e2e/a11y_test.py e2e/cli_test.py e2e/orca_test.py)

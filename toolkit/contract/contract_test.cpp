@@ -5,8 +5,9 @@
 // windows and boxes mirror in a right-to-left language while labels read in
 // their own texts' direction, windows close by their frame and Escape as
 // made to and may unload themselves, question boxes default to No, prompt
-// boxes give what was typed on OK alone and mask passwords, and a timer of
-// interval 0 never fires.
+// boxes give what was typed on OK alone and mask passwords, a timer of
+// interval 0 never fires, and screen readers are told which window presents
+// a message and what each control is called.
 #include "toolkit/contract/driver.h"
 
 #include <cmath>
@@ -173,6 +174,44 @@ TEST_F(Contract, CheckBoxTakesZeroAndOneOnly) {
         EXPECT_EQ(box.value(), CheckBox::checked) << refused;
     }
     EXPECT_THROW(window->addCheckBox({.caption = "Seven", .value = 7}), Failure);
+}
+
+// ---- Assistive technology -------------------------------------------------------
+
+// A window that presents a message has a message box's role to a screen
+// reader, which reads its labels' text as it stands; every other window is a
+// frame. Each control is named by its caption without the access key's "&",
+// or by the name its design gives.
+TEST_F(Contract, ScreenReadersAreToldWhichWindowPresentsAMessageAndEachControlsName) {
+    auto message = tk.createWindow({.caption = "Front desk",
+                                    .clientWidth = 4800,
+                                    .clientHeight = 3600,
+                                    .presentsMessage = true});
+    auto& greeting =
+        message->addLabel({.caption = "Library closes at 6", .place = {0, 0, 4000, 600}});
+    auto& ok = message->addCommandButton({.caption = "&OK", .place = {0, 900, 1200, 375}});
+    message->show();
+    EXPECT_TRUE(driver->toldMessage(*message));
+    EXPECT_FALSE(driver->toldMessage(*window));
+    EXPECT_EQ(driver->toldName(ok), "OK");
+    greeting.setCaption("Library closes at 5 today");
+    EXPECT_EQ(driver->toldText(greeting), "Library closes at 5 today");
+
+    // A text box is named by its label, the one whose caption its design names.
+    window->addLabel({.caption = "Type message text here:", .place = {0, 0, 3000, 255}});
+    auto& field = window->addTextBox({.place = {0, 300, 3000, 600},
+                                      .multiLine = true,
+                                      .accessibleName = "Type message text here:"});
+    auto& off = window->addOptionButton({.caption = "O&ff",
+                                         .place = {0, 1000, 1200, 300},
+                                         .accessibleName = "Auto Disappear: Off"});
+    auto& on = window->addOptionButton({.caption = "O&n", .place = {1400, 1000, 1200, 300}});
+    auto& check = window->addCheckBox({.caption = "Use &Password", .place = {0, 1400, 2400, 300}});
+    window->show();
+    EXPECT_EQ(driver->toldName(field), "Type message text here:");
+    EXPECT_EQ(driver->toldName(off), "Auto Disappear: Off");
+    EXPECT_EQ(driver->toldName(on), "On");
+    EXPECT_EQ(driver->toldName(check), "Use Password");
 }
 
 // ---- Fonts ------------------------------------------------------------------------

@@ -76,6 +76,12 @@ class Driver {
     // Center), and whether it reads from right to left.
     virtual Alignment seenAlignment(Label& label) = 0;
     virtual bool readsRightToLeft(Label& label) = 0;
+
+    // What assistive technology is told, as a screen reader asks it: whether
+    // the window has a message box's role, a label's text, a control's name.
+    virtual bool toldMessage(Window& window) = 0;
+    virtual std::string toldText(Label& label) = 0;
+    virtual std::string toldName(Control& control) = 0;
 };
 
 // A driver with a toolkit of its own, a `Tk`, whose run() runs the event

@@ -55,6 +55,9 @@ class FakeDriver final : public DriverFor<fake::FakeToolkit> {
     }
     Alignment seenAlignment(Label& label) override { return tk_.alignmentSeen(label); }
     bool readsRightToLeft(Label& label) override { return tk_.readsRightToLeft(label); }
+    bool toldMessage(Window& window) override { return tk_.toldMessage(window); }
+    std::string toldText(Label& label) override { return label.caption(); }
+    std::string toldName(Control& control) override { return tk_.toldName(control); }
 
   private:
     // The fake's prompts and questions shown so far, as answered; its boxes

@@ -156,12 +156,27 @@ template <class T> struct Named {
     T* control;
 };
 
+// A caption as it reads: "&" marks the access key, "&&" shows one "&".
+std::string withoutAccessKey(const std::string& caption) {
+    std::string text;
+    bool escaped = false;
+    for (const char c : caption) {
+        if (c == '&' && !escaped) {
+            escaped = true;
+            continue;
+        }
+        escaped = false;
+        text += c;
+    }
+    return text;
+}
+
 class FakeWindow : public Window, public LoadedWindow {
   public:
     FakeWindow(FakeToolkit& tk, FakeToolkit::Running& running, const WindowDesign& d,
                std::function<void(FakeWindow&)> gone)
-        : escapeCloses(d.escapeCloses), tk_(tk), running_(running), caption_(d.caption),
-          width_(d.clientWidth), gone_(std::move(gone)) {
+        : escapeCloses(d.escapeCloses), presentsMessage(d.presentsMessage), tk_(tk),
+          running_(running), caption_(d.caption), width_(d.clientWidth), gone_(std::move(gone)) {
         running_.windowLoaded(*this);
     }
     ~FakeWindow() override {
@@ -242,6 +257,25 @@ class FakeWindow : public Window, public LoadedWindow {
     std::vector<Named<FakeCheckBox>> checkBoxes;
     std::vector<Named<FakeTextBox>> textBoxes;
     const bool escapeCloses;
+    const bool presentsMessage;
+
+    // The name a control is told by, or none when it is not this window's.
+    std::optional<std::string> nameOf(const Control& control) const {
+        std::optional<std::string> found;
+        const auto look = [&](const auto& controls) {
+            for (const auto& c : controls) {
+                if (c.control == &control) {
+                    found =
+                        c.accessibleName.empty() ? withoutAccessKey(c.caption) : c.accessibleName;
+                }
+            }
+        };
+        look(buttons);
+        look(options);
+        look(checkBoxes);
+        look(textBoxes);
+        return found;
+    }
 
   private:
     static bool canFocus(const Control* control) { return control->enabled(); }
@@ -544,6 +578,19 @@ Timer& FakeToolkit::timer(Window& window, std::size_t index) const {
         throw std::logic_error("the window has no such timer");
     }
     return *timers[index];
+}
+
+bool FakeToolkit::toldMessage(Window& window) const {
+    return asFake(window).presentsMessage;
+}
+
+std::string FakeToolkit::toldName(const Control& control) const {
+    for (Window* window : windows_) {
+        if (auto name = asFake(*window).nameOf(control)) {
+            return *name;
+        }
+    }
+    throw std::logic_error("a control of no loaded window");
 }
 
 Place FakeToolkit::placeSeen(const Label& label) {

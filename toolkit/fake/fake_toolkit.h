@@ -92,6 +92,10 @@ class FakeToolkit : public Toolkit {
     static Place placeSeen(const Control& control);
     bool readsRightToLeft(const Label& label) const;
     Alignment alignmentSeen(const Label& label) const;
+    // What assistive technology is told: that a window has a message box's
+    // role (it presents a message), and a control's name.
+    bool toldMessage(Window& window) const;
+    std::string toldName(const Control& control) const;
 
     // Answers the test queues; a prompt or chooser with none left fails the test.
     std::deque<std::optional<std::string>> inputAnswers; // the text typed, then OK; none: Cancel

@@ -5,6 +5,7 @@
 #include "toolkit/qt/qt_toolkit.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -21,11 +22,21 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <utility>
 
 namespace toolkit::contract {
 
 namespace {
+
+// What the widget tells assistive technology.
+QAccessibleInterface* told(QWidget* widget) {
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(widget);
+    if (told == nullptr) {
+        throw std::logic_error("a widget with nothing to tell assistive technology");
+    }
+    return told;
+}
 
 class QtDriver final : public DriverFor<qt::QtToolkit> {
   public:
@@ -85,6 +96,15 @@ class QtDriver final : public DriverFor<qt::QtToolkit> {
         return (seen & Qt::AlignHCenter) != 0 ? Alignment::Center
                : (seen & Qt::AlignRight) != 0 ? Alignment::Right
                                               : Alignment::Left;
+    }
+    bool toldMessage(Window& window) override {
+        return told(qt::widgetOf(window))->role() == QAccessible::AlertMessage;
+    }
+    std::string toldText(Label& label) override {
+        return told(qt::widgetOf(label))->text(QAccessible::Name).toStdString();
+    }
+    std::string toldName(Control& control) override {
+        return told(qt::widgetOf(control))->text(QAccessible::Name).toStdString();
     }
     bool readsRightToLeft(Label& label) override {
         return qt::widgetOf(label)->layoutDirection() == Qt::RightToLeft;

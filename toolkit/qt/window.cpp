@@ -118,6 +118,7 @@ class WindowWidget : public QWidget {
     QPointer<QPushButton> defaultButton;
     QPointer<QPushButton> cancelButton;
     bool escapeCloses = false;
+    bool presentsMessage = false;
     std::string iconName; // the window icon, set once the window has been painted
 
   protected:
@@ -179,11 +180,14 @@ class WindowWidget : public QWidget {
 
 namespace {
 
-// Screen readers announce a window as a frame named by its caption; a plain
-// top-level widget would be announced as a nameless part of the desktop.
+// Screen readers announce a window named by its caption: as a frame, or, when
+// it presents a message, as an alert, which they read whole as they read a
+// message box (whose role it is). A plain top-level widget would be announced
+// as a nameless part of the desktop.
 QAccessibleInterface* windowAccessible(const QString& /*className*/, QObject* object) {
     if (auto* window = dynamic_cast<WindowWidget*>(object)) {
-        return new QAccessibleWidget(window, QAccessible::Window);
+        return new QAccessibleWidget(window, window->presentsMessage ? QAccessible::AlertMessage
+                                                                     : QAccessible::Window);
     }
     return nullptr;
 }
@@ -205,6 +209,7 @@ WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
     window_->setWindowTitle(qstr(caption_));
     window_->iconName = design.icon;
     window_->escapeCloses = design.escapeCloses;
+    window_->presentsMessage = design.presentsMessage;
     if (!core_->mainWindowMade) {
         core_->mainWindowMade = true;
         core_->mainWidget = window_;

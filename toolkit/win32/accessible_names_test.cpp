@@ -49,22 +49,6 @@ TEST(Win32AccessibleNames, AFieldIsNamedByItsLabelWhateverTheTabOrder) {
     EXPECT_EQ(nameOf(title), "Title text:");
 }
 
-// An option button named apart from its caption, as the settings dialog's
-// auto-close Off is, answers with that name; the others with their captions.
-TEST(Win32AccessibleNames, AnOptionButtonIsNamedAsDesigned) {
-    win32::Win32Toolkit tk(GetModuleHandleW(nullptr));
-    auto window = tk.createWindow({"Names", 4800, 3600});
-    auto& off = window->addOptionButton({.caption = "Off",
-                                         .place = {120, 0, 1200, 300},
-                                         .value = true,
-                                         .accessibleName = "Auto Disappear: Off"});
-    auto& on = window->addOptionButton({.caption = "On", .place = {1400, 0, 1200, 300}});
-    window->show();
-    EXPECT_EQ(nameOf(off), "Auto Disappear: Off");
-    EXPECT_EQ(nameOf(on), "On");
-    EXPECT_TRUE(off.value());
-}
-
 // A text too long to wrap quickly shows unwrapped, in a box made again in
 // the same place; it is still named by its label, and wraps again when the
 // text is ordinary.

@@ -5,6 +5,9 @@
 #include "toolkit/win32/window.h"
 
 #include <algorithm>
+#include <initguid.h> // before oleacc.h: IID_IAccessible defined here
+#include <oleacc.h>
+#include <stdexcept>
 #include <utility>
 
 namespace toolkit::contract {
@@ -14,15 +17,49 @@ namespace {
 class Win32Driver;
 Win32Driver* current = nullptr; // for the thread's timer procedures
 
+// What a window or control tells a screen reader through its accessible
+// object, as the screen reader asks for it.
+struct Told {
+    long role = 0;
+    std::string name;
+};
+
+Told told(HWND hwnd) {
+    IAccessible* accessible = nullptr;
+    const HRESULT found =
+        AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                   reinterpret_cast<void**>(&accessible));
+    if (FAILED(found)) {
+        throw std::runtime_error("no accessible object: " + platform::systemMessage(found));
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    Told told;
+    VARIANT role{};
+    if (SUCCEEDED(accessible->get_accRole(self, &role)) && role.vt == VT_I4) {
+        told.role = role.lVal;
+    }
+    BSTR name = nullptr;
+    if (SUCCEEDED(accessible->get_accName(self, &name)) && name != nullptr) {
+        told.name = platform::toUtf8(name);
+        SysFreeString(name);
+    }
+    accessible->Release();
+    return told;
+}
+
 class Win32Driver final : public DriverFor<win32::Win32Toolkit> {
   public:
     Win32Driver() : DriverFor(GetModuleHandleW(nullptr)) {
+        CoInitialize(nullptr); // for the accessible objects
         current = this;
         answer_ = SetTimer(nullptr, 0, 10, &Win32Driver::answerBoxes);
     }
     ~Win32Driver() override {
         KillTimer(nullptr, answer_);
         current = nullptr;
+        CoUninitialize();
     }
     Win32Driver(const Win32Driver&) = delete;
     Win32Driver& operator=(const Win32Driver&) = delete;
@@ -103,6 +140,15 @@ class Win32Driver final : public DriverFor<win32::Win32Toolkit> {
             return Alignment::Center;
         }
         return (style == SS_RIGHT) != mirrored ? Alignment::Right : Alignment::Left;
+    }
+    bool toldMessage(Window& window) override {
+        return told(dynamic_cast<win32::WindowImpl&>(window).hwnd()).role == ROLE_SYSTEM_DIALOG;
+    }
+    std::string toldText(Label& label) override {
+        return told(dynamic_cast<win32::Child&>(label).hwnd()).name;
+    }
+    std::string toldName(Control& control) override {
+        return told(dynamic_cast<win32::Child&>(control).hwnd()).name;
     }
     bool readsRightToLeft(Label& label) override {
         HWND hwnd = dynamic_cast<win32::Child&>(label).hwnd();

@@ -183,6 +183,9 @@ WindowImpl::WindowImpl(std::shared_ptr<Core> core, const WindowDesign& design)
     if (hwnd_ == nullptr) {
         throw Failure("Could not create a window: " + platform::systemMessage(GetLastError()));
     }
+    if (design.presentsMessage) {
+        presentsMessage(hwnd_);
+    }
     dpi_ = windowDpi(hwnd_);
     if (std::pair{icon_, dpi_} != classIcons) {
         loadIcons();

@@ -234,6 +234,9 @@ int lineHeight(HWND control);
 
 // Screen readers call the control by `name` rather than by its caption.
 void nameForScreenReaders(HWND control, const std::string& name);
+// Screen readers take the window for a dialog, as the system's message boxes
+// are, and read its labels whole.
+void presentsMessage(HWND window);
 
 // The program's icon by name ("tarvelin" is the resource TARVELIN) at a size
 // in pixels, or nullptr.

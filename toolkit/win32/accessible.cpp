@@ -1,23 +1,38 @@
-// A control's name for screen readers where its caption does not say enough:
-// the control answers the accessibility request (WM_GETOBJECT) with the
-// system's own accessible object for it, but for that name. The
-// accessibility property service would set it without a wrapper, but not
-// every system has it (Wine answers that it is not implemented).
+// What screen readers are told of a window or control where the system's own
+// accessible object does not say it: a control's name where its caption does
+// not say enough, and that a window presenting a message is a dialog, as the
+// system's message boxes are, whose labels a screen reader reads whole. The
+// window answers the accessibility request (WM_GETOBJECT) with the system's
+// own accessible object for it, but for that name or role. The accessibility
+// property service would set them without a wrapper, but not every system
+// has it (Wine answers that it is not implemented).
 #include "toolkit/win32/window.h"
 
 #include <oleacc.h>
+#include <optional>
+#include <utility>
 
 namespace toolkit::win32 {
 
 namespace {
 
-// The standard object, with every call but the name passed on to it.
-class NamedAccessible final : public IAccessible {
+// What a window or control is told apart from the standard object.
+struct Told {
+    std::optional<std::wstring> name;
+    std::optional<long> role;
+};
+
+bool self(const VARIANT& child) {
+    return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
+}
+
+// The standard object, with every call passed on to it but those for what
+// it is told.
+class ToldAccessible final : public IAccessible {
   public:
-    NamedAccessible(IAccessible* standard, const std::wstring& name)
-        : standard_(standard), name_(name) {}
-    NamedAccessible(const NamedAccessible&) = delete;
-    NamedAccessible& operator=(const NamedAccessible&) = delete;
+    ToldAccessible(IAccessible* standard, const Told& told) : standard_(standard), told_(told) {}
+    ToldAccessible(const ToldAccessible&) = delete;
+    ToldAccessible& operator=(const ToldAccessible&) = delete;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
         if (object == nullptr) {
@@ -41,13 +56,13 @@ class NamedAccessible final : public IAccessible {
     }
 
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-        if (child.vt != VT_I4 || child.lVal != CHILDID_SELF) {
+        if (!self(child) || !told_.name) {
             return standard_->get_accName(child, name);
         }
         if (name == nullptr) {
             return E_POINTER;
         }
-        *name = SysAllocString(name_.c_str());
+        *name = SysAllocString(told_.name->c_str());
         return *name != nullptr ? S_OK : E_OUTOFMEMORY;
     }
 
@@ -82,7 +97,16 @@ class NamedAccessible final : public IAccessible {
         return standard_->get_accDescription(child, text);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-        return standard_->get_accRole(child, role);
+        if (!self(child) || !told_.role) {
+            return standard_->get_accRole(child, role);
+        }
+        if (role == nullptr) {
+            return E_POINTER;
+        }
+        VariantInit(role);
+        role->vt = VT_I4;
+        role->lVal = *told_.role;
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
         return standard_->get_accState(child, state);
@@ -129,39 +153,47 @@ class NamedAccessible final : public IAccessible {
     }
 
   private:
-    ~NamedAccessible() = default;
+    ~ToldAccessible() = default;
     IAccessible* standard_;
-    std::wstring name_;
+    Told told_;
     LONG references_ = 1;
 };
 
-LRESULT CALLBACK answersWithName(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                 UINT_PTR /*id*/, DWORD_PTR data) {
-    const auto* name = reinterpret_cast<const std::wstring*>(data);
+LRESULT CALLBACK answersAsTold(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                               UINT_PTR /*id*/, DWORD_PTR data) {
+    const auto* told = reinterpret_cast<const Told*>(data);
     if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
         IAccessible* standard = nullptr;
         if (SUCCEEDED(CreateStdAccessibleObject(hwnd, OBJID_CLIENT, IID_IAccessible,
                                                 reinterpret_cast<void**>(&standard)))) {
-            auto* named = new NamedAccessible(standard, *name);
-            const LRESULT answer = LresultFromObject(IID_IAccessible, wParam, named);
-            named->Release();
+            auto* answered = new ToldAccessible(standard, *told);
+            const LRESULT answer = LresultFromObject(IID_IAccessible, wParam, answered);
+            answered->Release();
             if (answer > 0) {
                 return answer;
             }
         }
     }
     if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, answersWithName, 0);
-        delete name;
+        RemoveWindowSubclass(hwnd, answersAsTold, 0);
+        delete told;
     }
     return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void tell(HWND hwnd, Told told) {
+    SetWindowSubclass(hwnd, answersAsTold, 0,
+                      reinterpret_cast<DWORD_PTR>(new Told(std::move(told))));
 }
 
 } // namespace
 
 void nameForScreenReaders(HWND control, const std::string& name) {
-    SetWindowSubclass(control, answersWithName, 0,
-                      reinterpret_cast<DWORD_PTR>(new std::wstring(toUtf16(name))));
+    tell(control, {.name = toUtf16(name)});
+}
+
+void presentsMessage(HWND window) {
+    tell(window, {.role = ROLE_SYSTEM_DIALOG});
 }
 
 } // namespace toolkit::win32
