@@ -10,7 +10,9 @@
 // a message and what each control is called.
 #include "toolkit/contract/driver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
@@ -32,7 +34,14 @@ void PrintTo(const Driver::Asked& asked, std::ostream* out) {
 
 namespace {
 
-constexpr auto patience = 10s; // generous: never a speed test
+// How long a run may take before the test counts it as hung: generous, and
+// stretched by TARVELIN_TEST_PATIENCE where everything is slower (an emulated
+// PC, a busy machine). Every run ends well before it; never a speed test.
+std::chrono::milliseconds patienceFor(const char* stretch) {
+    const double times = stretch != nullptr ? std::max(1.0, std::atof(stretch)) : 1.0;
+    return std::chrono::milliseconds(static_cast<long long>(20000 * times));
+}
+const std::chrono::milliseconds patience = patienceFor(std::getenv("TARVELIN_TEST_PATIENCE"));
 
 struct Sample {
     const char* name;
