@@ -103,7 +103,7 @@ class ToldAccessible final : public IAccessible {
         if (role == nullptr) {
             return E_POINTER;
         }
-        VariantInit(role);
+        *role = VARIANT{}; // as VariantInit leaves it, without loading oleaut32 for it
         role->vt = VT_I4;
         role->lVal = *told_.role;
         return S_OK;
@@ -189,11 +189,11 @@ void tell(HWND hwnd, Told told) {
 } // namespace
 
 void nameForScreenReaders(HWND control, const std::string& name) {
-    tell(control, {.name = toUtf16(name)});
+    tell(control, {.name = toUtf16(name), .role = std::nullopt});
 }
 
 void presentsMessage(HWND window) {
-    tell(window, {.role = ROLE_SYSTEM_DIALOG});
+    tell(window, {.name = std::nullopt, .role = ROLE_SYSTEM_DIALOG});
 }
 
 } // namespace toolkit::win32
