@@ -103,7 +103,7 @@ class ToldAccessible final : public IAccessible {
         if (role == nullptr) {
             return E_POINTER;
         }
-        *role = VARIANT{}; // as VariantInit leaves it, without loading oleaut32 for it
+        *role = VARIANT{}; // as VariantInit leaves it
         role->vt = VT_I4;
         role->lVal = *told_.role;
         return S_OK;
