@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -32,6 +33,22 @@
 namespace toolkit::qt {
 
 namespace {
+
+// A menu bar that Alt pressed and released alone does not take the keyboard
+// to, as on Linux desktops (where F10 does): with a screen reader running,
+// Qt hands each key back to the program only once the screen reader has seen
+// it, so the Alt of Alt+S could come back after the window the command
+// opened, and take the keyboard, and the screen reader's attention, back to
+// the menu bar. The access keys reach every command.
+class MenuBarStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        return hint == SH_MenuBar_AltKeyNavigation
+                   ? 0
+                   : QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 // The largest picture a window icon carries: what title bars, task bars and
 // window switchers draw. Larger ones come from the icon theme, through the
@@ -372,6 +389,9 @@ QAction* WindowImpl::addMenuAction(const std::string& caption) {
     if (menuBar_ == nullptr) {
         menuBar_ = new QMenuBar(window_);
         menuBar_->setNativeMenuBar(false); // in the window, like the twips say
+        auto* style = new MenuBarStyle;
+        style->setParent(menuBar_);
+        menuBar_->setStyle(style);
     }
     QAction* action = menuBar_->addAction(qstr(caption));
     layOut();

@@ -104,7 +104,6 @@ class WindowImpl : public Window, public Native, public LoadedWindow {
     QButtonGroup* optionGroup();
     // A command straight on the window's menu bar.
     QAction* addMenuAction(const std::string& caption);
-    void endAltPress();
     QTimer* newTimer();
     void stopTimers() override;
     void vanish() override { hide(); }
