@@ -5,6 +5,7 @@
 #include "toolkit/qt/families.h"
 
 #include <QAbstractListModel>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -293,6 +294,10 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
 
     connect(familyEdit_, &QLineEdit::textEdited, this, &FontChooser::familyTyped);
     familyEdit_->installEventFilter(this);
+    for (QAbstractItemView* list :
+         std::initializer_list<QAbstractItemView*>{familyList_, styleList_, sizeList_}) {
+        list->installEventFilter(this);
+    }
     connect(familyList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!typing_) {
@@ -321,14 +326,37 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
 }
 
 // Notes the keys that erase text in the family field: the text left is not
-// to be completed again.
+// to be completed again. A list that takes the keyboard tells screen readers
+// its current item, as it does when the current item changes, so that they
+// say which font, style or size is picked, not only how many there are.
 bool FontChooser::eventFilter(QObject* watched, QEvent* event) {
     if (watched == familyEdit_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         erasing_ = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
                    key->matches(QKeySequence::Cut);
     }
+    if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
+        if (auto* list = qobject_cast<QAbstractItemView*>(watched)) {
+            // After the list's own news that it has the keyboard, which
+            // follows this event.
+            QMetaObject::invokeMethod(
+                list, [list] { announceCurrentItem(list); }, Qt::QueuedConnection);
+        }
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+void FontChooser::announceCurrentItem(QAbstractItemView* list) {
+    const QModelIndex current = list->currentIndex();
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+    QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
+    QAccessibleInterface* item =
+        table && current.isValid() ? table->cellAt(current.row(), current.column()) : nullptr;
+    if (item) {
+        QAccessibleEvent focus(list, QAccessible::Focus);
+        focus.setChild(view->indexOfChild(item));
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 // Typing a family picks the first listed one it starts (an exact match
@@ -356,7 +384,7 @@ void FontChooser::familyTyped(const QString& text) {
         }
     }
     const QModelIndex index = familyList_->model()->index(static_cast<int>(row), 0);
-    familyList_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    familyList_->setCurrentIndex(index); // the view's, as the size's
     if (index.isValid()) {
         familyList_->scrollTo(index, QAbstractItemView::PositionAtTop);
     }
@@ -366,17 +394,19 @@ void FontChooser::familyTyped(const QString& text) {
 
 void FontChooser::sizeTyped(const QString& /*text*/) {
     typing_ = true;
-    QListWidgetItem* item = nullptr;
+    int row = -1;
     if (const std::optional<float> size = typedSize()) {
-        for (int row = 0; row < sizeList_->count() && item == nullptr; ++row) {
-            if (standardSizes[row] == *size) {
-                item = sizeList_->item(row);
-            }
-        }
+        const auto* found = std::find(std::begin(standardSizes), std::end(standardSizes), *size);
+        row = found == std::end(standardSizes)
+                  ? -1
+                  : static_cast<int>(found - std::begin(standardSizes));
     }
-    sizeList_->setCurrentItem(item);
-    if (item != nullptr) {
-        sizeList_->scrollToItem(item);
+    // Through the view, which then knows that no item is current on purpose:
+    // Tab into the list does not make the first one current.
+    const QModelIndex index = sizeList_->model()->index(row, 0);
+    sizeList_->setCurrentIndex(index);
+    if (index.isValid()) {
+        sizeList_->scrollTo(index);
     }
     typing_ = false;
     updateSample();

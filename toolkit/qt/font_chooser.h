@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <optional>
 
+class QAbstractItemView;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -45,6 +46,7 @@ class FontChooser : public QDialog {
   private:
     std::optional<float> typedSize() const;
     QString familyName() const;
+    static void announceCurrentItem(QAbstractItemView* list);
     void familyTyped(const QString& text);
     void sizeTyped(const QString& text);
     void updateSample();

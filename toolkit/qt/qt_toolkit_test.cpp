@@ -536,6 +536,23 @@ TEST(QtToolkit, FontChooserFamilyFollowsTypedText) {
     EXPECT_EQ(edit->text(), list->model()->index(0, 0).data().toString());
 }
 
+// Tab passes through each list without picking from it: a family typed that
+// no family starts and a size no list item is stay as they were.
+TEST(QtToolkit, FontChooserTabbedThroughKeepsWhatIsTyped) {
+    FontChooser chooser(Font{"Jester", 14.25F}, 0, true);
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chooser));
+    auto* family = part<QLineEdit>(&chooser, "Font");
+    family->clear();
+    QTest::keyClicks(family, "Jesterz");
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(family->text(), "Jesterz");
+    EXPECT_EQ(part<QLineEdit>(&chooser, "Size")->text(), QLocale().toString(14.25));
+    EXPECT_EQ(chooser.chosenFont(), (Font{"Jesterz", 14.25F}));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
