@@ -150,6 +150,26 @@ class Greeting(ScreenReaderTest):
         self.hear_message("Front desk", "Library closes at 5 today")
 
 
+class Boxes(ScreenReaderTest):
+    def test_a_prompt_and_a_message_box_are_spoken_whole(self):
+        w = self.s.start()
+        self.orca.hear("OK push button")
+        self.s.key(w, "alt+s")
+        d = self.s.wait_for_title("Settings")
+        self.orca.hear("Type message text here:", "text")
+        self.s.key(d, *["Tab"] * 5, "space", *["shift+Tab"] * 3, "space")  # Use Password, OK
+        prompt = self.s.wait_for_title("Tarvelin")
+        self.orca.hear("Tarvelin dialog", "Input the password you would like to use")
+        self.orca.hear("Input the password you would like to use", "password text")
+        self.s.type(prompt, "first")
+        self.s.key(prompt, "Return")
+        self.orca.hear("Input the password again to confirm it", "password text")
+        self.s.type(self.s.wait_for_title("Tarvelin"), "second")
+        self.s.key(self.s.wait_for_title("Tarvelin"), "Return")
+        self.hear_message("Tarvelin", "The two passwords are not the same",
+                          "Please input the password again")
+
+
 class SettingsDialog(ScreenReaderTest):
     """Each control of the settings dialog and of its font chooser, spoken
     with its label as Tab and its access key reach it: in English here, in
