@@ -259,20 +259,21 @@ class SettingsDialog(ScreenReaderTest):
         f = self.s.wait_for_title(self._("Font"))
         self.orca.hear(self._("Font"), "dialog")
         self.orca.hear(self._("&Font:"), "text")
-        # A list says its current item: the saved font, style and size.
+        # A list says its current item, the box its choice: the saved font,
+        # style, size and colour.
         self.hear_each_by_tab(f, [
             (self._("Font"), "List with", "DejaVu Sans"),
             (self._("Font style"), "List with 4 items", self._("Bold")),
             (self._("&Size:"), "text"), (self._("Size"), "List with 16 items", self.number("20")),
             (self._("Stri&keout"), "check box not checked"),
             (self._("&Underline"), "check box not checked"),
-            (self._("Co&lor:"), "combo box"),
+            (self._("Co&lor:"), "combo box", self._("Red")),
             (self._("OK"), "push button"), (self._("Cancel"), "push button")])
         # The style list is named by its label, without the colon.
         for caption, name, *kind in [
                 ("&Font:", self._("&Font:"), "text"),
                 ("Font st&yle:", self._("Font style"), "List with 4 items", self._("Bold")),
-                ("&Size:", self._("&Size:"), "text"), ("Co&lor:", self._("Co&lor:"), "combo box"),
+                ("&Size:", self._("&Size:"), "text"), ("Co&lor:", self._("Co&lor:"), "combo box", self._("Red")),
                 ("Stri&keout", self._("Stri&keout"), "check box"),
                 ("&Underline", self._("&Underline"), "check box")]:
             with self.subTest(access_key=caption):

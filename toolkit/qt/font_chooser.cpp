@@ -319,6 +319,13 @@ FontChooser::FontChooser(const Font& font, Color color, bool effects, QWidget* p
     connect(strikeout_, &QCheckBox::toggled, this, &FontChooser::updateSample);
     connect(underline_, &QCheckBox::toggled, this, &FontChooser::updateSample);
     connect(colorBox_, &QComboBox::currentIndexChanged, this, &FontChooser::updateSample);
+    // Screen readers find a box's choice in its list's selection, which Qt
+    // 6.4 does not give them: they read it as the box's description.
+    const auto describeColor = [this] {
+        colorBox_->setAccessibleDescription(colorBox_->currentText());
+    };
+    describeColor();
+    connect(colorBox_, &QComboBox::currentIndexChanged, this, describeColor);
 
     familyEdit_->selectAll();
     familyEdit_->setFocus();
