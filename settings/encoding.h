@@ -12,6 +12,10 @@ namespace settings {
 // system's older code page (legacyTextToUtf8).
 std::string fileTextToUtf8(std::string_view bytes);
 
+// Whether the bytes are UTF-8: no overlong forms, no surrogates, nothing
+// above U+10FFFF.
+bool isValidUtf8(std::string_view bytes);
+
 // Text that is not UTF-8, as UTF-8: older files were written in the system's
 // 8-bit code page; Windows-1252 where the system has none of its own.
 std::string legacyTextToUtf8(std::string_view bytes);
