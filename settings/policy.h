@@ -67,6 +67,13 @@ void addPolicyKeyFile(std::string_view text, const std::string& source, Policies
 // settings file's limit or not UTF-8 is ignored, with the reason. A folder
 // that is not there holds no policies.
 Policies readPolicyFolder(const std::string& folder, uid_t trustedOwner = 0);
+#else
+// The policies of a registry key (Software\Policies\Tarvelin or its
+// Recommended) under HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER, the machine's
+// value winning where both set one. A number may be a REG_DWORD or a REG_SZ,
+// a text a REG_SZ or a REG_EXPAND_SZ; a value of another type is ignored with
+// the reason, as a value that is not good.
+Policies readPolicyKey(const std::wstring& subkey);
 #endif
 
 } // namespace settings
