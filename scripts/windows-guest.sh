@@ -28,8 +28,11 @@ if [ "$(id -u)" -eq 0 ]; then
 else
     guest_dir=${TARVELIN_GUEST_DIR:-$HOME/.cache/tarvelin/windows-guest}
 fi
-# A guest that runs longer than this is stopped and the run fails.
-time_limit=${TARVELIN_GUEST_TIME_LIMIT:-3600}
+# A guest that runs longer than this is stopped and the run fails. Each test
+# has a time-out of its own; this one stops a guest that hangs between them.
+# The whole run takes about 17 minutes on an idle machine and took an hour
+# beside two busy processes.
+time_limit=${TARVELIN_GUEST_TIME_LIMIT:-4800}
 
 # What the guest has: its kernel, 32-bit Wine with its fonts, and the tools
 # the Windows tests use on their virtual display.

@@ -50,12 +50,14 @@ if(BUILD_TESTING)
     # it (skipped otherwise), beside the program's other tests on the display.
     # One test per class: the cases under Wine share a prefix they set up.
     # The time-out only stops a hang: in the emulated PC that runs the 32-bit
-    # tests, software emulation makes them several times slower than here.
+    # tests, software emulation makes them several times slower than here,
+    # and its class of cases under Wine took 945 s there beside two busy
+    # processes.
     tarvelin_python_tests(installer ${CMAKE_CURRENT_LIST_DIR}/installer_test.py PER_CLASS
                           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/installer_test.py
                                   ${TARVELIN_INSTALLER} $<TARGET_FILE:tarvelin> ${PROJECT_VERSION}
                           LABELS e2e windows
-                          PROPERTIES TIMEOUT 1200 RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77
+                          PROPERTIES TIMEOUT 1800 RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77
                                      ENVIRONMENT TARVELIN_WINDOW_TEXTS=$<TARGET_FILE:window_texts>)
     # Signatures made with a throwaway certificate by the build's own signing
     # script, on this machine alone (osslsigncode, openssl, makensis).
