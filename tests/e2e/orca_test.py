@@ -112,12 +112,16 @@ class ScreenReaderTest(E2ETest):
 
 
 class Greeting(ScreenReaderTest):
-    def test_the_greeting_is_spoken_whole_when_it_appears_and_after_the_about_box(self):
+    def start_greeting(self):
+        """The program with a saved greeting, heard whole as it appears."""
         self.s.write_settings(settings_lines(message="Library closes at 6 today",
                                              title="Front desk", auto=False))
         w = self.s.start()
         self.hear_message("Front desk", "Library closes at 6 today")
+        return w
 
+    def test_the_greeting_is_spoken_whole_when_it_appears_and_after_the_about_box(self):
+        w = self.start_greeting()
         self.s.key(w, "alt+a")
         self.hear_message("Tarvelin", "Tarvelin " + VERSION, "by the Tarvelin contributors")
         about = self.s.wait_for_title("Tarvelin")
@@ -131,12 +135,8 @@ class Greeting(ScreenReaderTest):
         self.s.start("--message", "Backup finished", "--title", "Backup")
         self.hear_message("Backup", "Backup finished")
 
-
     def test_a_greeting_changed_in_the_settings_dialog_is_spoken_when_it_returns(self):
-        self.s.write_settings(settings_lines(message="Library closes at 6 today",
-                                             title="Front desk", auto=False))
-        w = self.s.start()
-        self.hear_message("Front desk", "Library closes at 6 today")
+        w = self.start_greeting()
         self.s.key(w, "alt+s")
         d = self.s.wait_for_title("Settings")
         self.orca.hear("Type message text here:", "text")
