@@ -142,11 +142,11 @@ void addPolicyKeyFile(std::string_view text, const std::string& source, Policies
             into.ignored.push_back({where, "not a Name=Value line"});
             continue;
         }
-        const std::string name(trimmed(line.substr(0, equals)));
-        std::string value;
         if (!inPolicy) {
             continue; // the group's line said why
         }
+        const std::string name(trimmed(line.substr(0, equals)));
+        std::string value;
         std::string problem;
         if (!isPolicyName(name)) {
             problem = "not a policy's name";

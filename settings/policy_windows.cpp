@@ -22,8 +22,8 @@ void addPolicyValues(HKEY root, const wchar_t* rootName, const std::wstring& sub
         return;
     }
     const std::string keyName = platform::toUtf8(std::wstring(rootName) + L"\\" + subkey);
+    std::vector<wchar_t> name(16384); // the longest value name
     for (DWORD index = 0;; ++index) {
-        std::vector<wchar_t> name(16384); // the longest value name
         DWORD nameLength = static_cast<DWORD>(name.size());
         DWORD type = 0;
         DWORD size = 0;
